@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The one place every dialog of the program passes through before it is shown. Tests install an
+// interceptor that answers in place of the user, so no window ever opens under test.
+struct DialogRequest
+{
+    enum class Kind {
+        Message,    // message boxes and questions
+        Input,      // one-line input
+        Text,       // read-only text window
+        Confirm,    // the three-button confirmation form
+        OpenFile,   // file dialog: choose an existing file
+        SaveFile,   // file dialog: choose a file to write
+        Error,      // the program's default error handler
+        Other       // any other modal form; `name` says which
+    };
+    Kind kind = Kind::Message;
+    QString name;         // objectName or routine of the dialog
+    QString caption;      // window title-bar text
+    QString title;        // main instruction
+    QString text;         // body, prompt or shown text
+    QString expandedText; // details behind the expand control
+    QString icon;         // "none", "information", "warning", "question", "error"
+    QList<int> buttons;   // modal results offered: 1 OK, 2 Cancel, 6 Yes, 7 No
+    int defaultButton = 0;
+    QString defaultText;  // input: the preset value; file dialogs: the preset file name
+    QString filter;       // file dialogs: name filter
+    QString directory;    // file dialogs: initial folder
+};
+
+struct DialogAnswer
+{
+    int result = 0; // modal result: 1 OK, 2 Cancel, 6 Yes, 7 No
+    QString text;   // the text typed or the file chosen
+};
+
+using DialogInterceptor = std::function<DialogAnswer(const DialogRequest &)>;
+
+// Installs (or, with an empty function, removes) the process-wide interceptor.
+void setDialogInterceptor(DialogInterceptor interceptor);
+
+// Asks the interceptor, if one is installed; otherwise the caller shows its real dialog.
+std::optional<DialogAnswer> interceptDialog(const DialogRequest &request);
