@@ -1,7 +1,7 @@
 #include "numberformat.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace dataset {
 
@@ -25,10 +25,13 @@ Decimal toDecimal(double value, int precision)
 {
     Decimal d;
     d.negative = std::signbit(value) && value != 0.0;
+    // to_chars ignores the C locale, which Qt sets from the environment (a Czech one would
+    // write a comma here).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                   std::chars_format::scientific, precision - 1);
     // buf: d.ddddde[+-]xx
-    const QByteArray s(buf);
+    const QByteArray s(buf, res.ptr - buf);
     const int e = s.indexOf('e');
     for (int i = 0; i < e; ++i) {
         if (s[i] != '.')
