@@ -2,41 +2,55 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+
+// Modal results with which dialogs close; callers compare against these numbers.
+namespace ModalResult {
+inline constexpr int None = 0; // no window could be shown
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2; // also Escape and the close box
+inline constexpr int Abort = 3;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+} // namespace ModalResult
 
 // The one place every dialog of the program passes through before it is shown. Tests install an
 // interceptor that answers in place of the user, so no window ever opens under test.
 struct DialogRequest
 {
     enum class Kind {
-        Message,    // message boxes and questions
-        Input,      // one-line input
-        Text,       // read-only text window
-        Confirm,    // the three-button confirmation form
-        OpenFile,   // file dialog: choose an existing file
-        SaveFile,   // file dialog: choose a file to write
-        Error,      // the program's default error handler
-        Other       // any other modal form; `name` says which
+        Message, // message boxes and questions
+        Input, // one-line input
+        Text, // read-only text window
+        Confirm, // the three-button confirmation form
+        OpenFile, // file dialog: choose an existing file
+        SaveFile, // file dialog: choose a file to write
+        Error, // the program's default error handler
+        Other // any other modal form; `name` says which
     };
     Kind kind = Kind::Message;
-    QString name;         // objectName or routine of the dialog
-    QString caption;      // window title-bar text
-    QString title;        // main instruction
-    QString text;         // body, prompt or shown text
+    QString name; // objectName or routine of the dialog
+    QString caption; // window title-bar text
+    QString title; // main instruction
+    QString text; // body, prompt or shown text
     QString expandedText; // details behind the expand control
-    QString icon;         // "none", "information", "warning", "question", "error"
-    QList<int> buttons;   // modal results offered: 1 OK, 2 Cancel, 6 Yes, 7 No
+    QString icon; // "none", "information", "warning", "question", "error"
+    QList<int> buttons; // modal results offered: 1 OK, 2 Cancel, 3 Abort, 6 Yes, 7 No
+    QStringList buttonTexts; // captions in the order of `buttons`; empty: the toolkit's own
     int defaultButton = 0;
-    QString defaultText;  // input: the preset value; file dialogs: the preset file name
-    QString filter;       // file dialogs: name filter
-    QString directory;    // file dialogs: initial folder
+    QString defaultText; // input: the preset value; file dialogs: the preset file name
+    QString filter; // file dialogs: name filter
+    QString directory; // file dialogs: initial folder
+    QString defaultSuffix; // save dialog: the extension added to a name typed without one
+    bool confirmOverwrite = false; // save dialog: asks before an existing file is replaced
 };
 
 struct DialogAnswer
 {
-    int result = 0; // modal result: 1 OK, 2 Cancel, 6 Yes, 7 No
-    QString text;   // the text typed or the file chosen
+    int result = 0; // modal result: 1 OK, 2 Cancel, 3 Abort, 6 Yes, 7 No
+    QString text; // the text typed or the file chosen
 };
 
 using DialogInterceptor = std::function<DialogAnswer(const DialogRequest &)>;

@@ -1,0 +1,55 @@
+#include "application.h"
+
+#include "messages.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+bool reportError(const QString &message)
+{
+    // A window that fails again while the message is open (a paint handler, say) would stack
+    // message upon message; the later failures only go to the error output.
+    static bool showing = false;
+    if (showing) {
+        qWarning("%s", qUtf8Printable(message));
+        return true;
+    }
+    const QScopedValueRollback<bool> guard(showing, true);
+
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Error;
+    request.name = QStringLiteral("HandleException");
+    request.caption = QStringLiteral("Chyba");
+    request.title = QStringLiteral("Operaci se nepodařilo dokončit.");
+    request.text = message;
+    request.icon = QStringLiteral("error");
+    request.buttons = {ModalResult::Ok, ModalResult::Abort};
+    request.buttonTexts = {QStringLiteral("Pokračovat"), QStringLiteral("Ukončit program")};
+    request.defaultButton = ModalResult::Ok;
+    if (ShowTaskDialog(request) != ModalResult::Abort)
+        return true;
+    QCoreApplication::exit(1);
+    return false;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        HandleException(error);
+    } catch (...) {
+        reportError(QStringLiteral("Nastala neznámá chyba."));
+    }
+    return false;
+}
+
+bool HandleException(const std::exception &error)
+{
+    return reportError(QString::fromUtf8(error.what()));
+}

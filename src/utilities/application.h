@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+
+// The program's application object: an exception that escapes an event handler is shown to the
+// user instead of ending the program.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Shows the message of an exception that no caller handled and lets the user continue or end
+// the program. True when the user continues; false when the program has been asked to end
+// (its event loops are told to exit with code 1).
+bool HandleException(const std::exception &error);

@@ -1,0 +1,64 @@
+#include "dialogrun.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+
+QWidget *mainWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<QMainWindow *>(window))
+            return window;
+    }
+    return nullptr;
+}
+
+QWidget *activeForm()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return mainWindow();
+}
+
+void setFixedDialogBorder(QDialog &dialog, const QSize &clientSize)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint);
+    if (clientSize.isValid())
+        dialog.setFixedSize(clientSize);
+}
+
+QPushButton *addResultButton(QDialog &dialog, const QString &name, const QString &caption,
+                             int result)
+{
+    auto *button = new QPushButton(caption, &dialog);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, &dialog,
+                     [&dialog, result] { dialog.done(result); });
+    return button;
+}
+
+DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
+                       const DialogTextReader &readText)
+{
+    if (std::optional<DialogAnswer> intercepted = interceptDialog(request))
+        return *intercepted;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return {ModalResult::None, {}};
+
+    // Guarded, because the owner window may delete its child dialogs while this one runs.
+    QPointer<QDialog> dialog = build().release();
+    const auto freeDialog = qScopeGuard([&dialog] { delete dialog.data(); });
+    const int code = dialog->exec();
+    DialogAnswer answer;
+    answer.result = code == QDialog::Rejected ? ModalResult::Cancel : code;
+    if (dialog && readText)
+        answer.text = readText(*dialog);
+    return answer;
+}

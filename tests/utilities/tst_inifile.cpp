@@ -1,0 +1,314 @@
+#include "utilities/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstIniFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static void writeBytes(const QString &fileName, const QByteArray &bytes)
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray readBytes(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void valuesComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "Revize";
+        QTest::newRow("commas") << "Elektro Novák, s.r.o., Brno";
+        QTest::newRow("inner quotes") << "Firma \"U Lípy\"";
+        QTest::newRow("enclosing quotes") << "\"citát\"";
+        QTest::newRow("two quotes") << "\"\"";
+        QTest::newRow("lone quote") << "\"";
+        QTest::newRow("opening quote only") << "\" x";
+        QTest::newRow("leading and trailing spaces") << "  Příliš žluťoučký kůň  ";
+        QTest::newRow("spaces only") << "   ";
+        QTest::newRow("tab at end") << "x\t";
+        QTest::newRow("empty") << "";
+        QTest::newRow("equals sign") << "a=b=c";
+        QTest::newRow("comment characters") << "; # [Historie]";
+        QTest::newRow("windows path") << "C:\\Revize\\R&D\\soubor 1.sqlite";
+        QTest::newRow("control byte") << QStringLiteral("a\x01");
+    }
+    void valuesComeBackAsWritten()
+    {
+        QFETCH(QString, value);
+        const QString fileName = path(QStringLiteral("roundtrip.ini"));
+        QFile::remove(fileName);
+        IniFile ini(fileName);
+        ini.writeString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev"), value);
+        QCOMPARE(ini.readString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev")), value);
+        ini.save();
+        const IniFile reread(fileName);
+        QCOMPARE(reread.readString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev"),
+                                   QStringLiteral("default")),
+                 value);
+    }
+
+    void readsFileOfAnotherWriter()
+    {
+        const QString fileName = path(QStringLiteral("foreign.ini"));
+        const QByteArray original = QByteArrayLiteral("\xEF\xBB\xBF; settings\r\n"
+                                                      "[Uzivatel]\r\n"
+                                                      "Nazev = Elektro Novák, s.r.o.\r\n"
+                                                      "Mesto=Brno, Královo Pole\r\n"
+                                                      "\r\n"
+                                                      "[Historie]\r\n"
+                                                      "Hist1=C:\\Revize\\a, b.sqlite\r\n"
+                                                      "Hist2=\"  mezery  \"\r\n");
+        writeBytes(fileName, original);
+
+        IniFile ini(fileName);
+        QCOMPARE(ini.readString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev")),
+                 QStringLiteral("Elektro Novák, s.r.o."));
+        QCOMPARE(ini.readString(QStringLiteral("Uzivatel"), QStringLiteral("Mesto")),
+                 QStringLiteral("Brno, Královo Pole"));
+        QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist1")),
+                 QStringLiteral("C:\\Revize\\a, b.sqlite"));
+        QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist2")),
+                 QStringLiteral("  mezery  "));
+
+        // The byte-order mark, the line ends and every line not written stay as they were.
+        ini.writeString(QStringLiteral("Historie"), QStringLiteral("Hist1"),
+                        QStringLiteral("D:\\x"));
+        ini.save();
+        QByteArray expected = original;
+        expected.replace("Hist1=C:\\Revize\\a, b.sqlite", "Hist1=D:\\x");
+        QCOMPARE(readBytes(fileName), expected);
+    }
+
+    void writingOneSectionKeepsTheOthers()
+    {
+        const QString fileName = path(QStringLiteral("sections.ini"));
+        writeBytes(fileName,
+                   "[Uzivatel]\nNazev=Firma\n\n[Historie]\nHist1=a\n\n[Formular]\nZleva=10\n");
+        IniFile ini(fileName);
+        ini.writeString(QStringLiteral("Historie"), QStringLiteral("Hist1"), QStringLiteral("b"));
+        ini.writeString(QStringLiteral("Historie"), QStringLiteral("Hist2"), QStringLiteral("c"));
+        ini.writeInteger(QStringLiteral("Nastaveni"), QStringLiteral("VychoziDatum"), 1);
+        ini.save();
+        QCOMPARE(readBytes(fileName),
+                 QByteArray("[Uzivatel]\nNazev=Firma\n\n[Historie]\nHist1=b\nHist2=c\n\n"
+                            "[Formular]\nZleva=10\n\n[Nastaveni]\nVychoziDatum=1\n"));
+    }
+
+    void namesIgnoreCaseAndBlanks()
+    {
+        const QString fileName = path(QStringLiteral("case.ini"));
+        writeBytes(fileName, "[ historie ]\n  HIST1 = x\nhist1=second\n");
+        IniFile ini(fileName);
+        QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist1")),
+                 QStringLiteral("x"));
+        ini.writeString(QStringLiteral("Historie"), QStringLiteral("Hist1"), QStringLiteral("y"));
+        ini.save();
+        QCOMPARE(readBytes(fileName), QByteArray("[ historie ]\nHIST1=y\nhist1=second\n"));
+    }
+
+    void repeatedSectionContinues()
+    {
+        const QString fileName = path(QStringLiteral("repeated.ini"));
+        writeBytes(fileName, "[A]\nx=1\n[B]\ny=2\n[A]\nz=3\n");
+        const IniFile ini(fileName);
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("z")), QStringLiteral("3"));
+        QCOMPARE(ini.readString(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("-")),
+                 QStringLiteral("-"));
+    }
+
+    void garbageAndBinaryLines()
+    {
+        const QString fileName = path(QStringLiteral("garbage.ini"));
+        static const char raw[] = "\x00\xff\xfe garbage\x01\n"
+                                  "[Nastaveni]\n"
+                                  "nonsense line\n"
+                                  "=no key\n"
+                                  "[broken\n"
+                                  "Jazyk=Slo\xffvak\n"
+                                  "VychoziDatum=1\r"
+                                  "[]\n"
+                                  "PosledniSoubor=1";
+        const QByteArray original(raw, sizeof(raw) - 1);
+        writeBytes(fileName, original);
+        IniFile ini(fileName);
+        QCOMPARE(ini.readInteger(QStringLiteral("Nastaveni"), QStringLiteral("VychoziDatum"), 0),
+                 1);
+        QCOMPARE(ini.readString(QStringLiteral("Nastaveni"), QStringLiteral("Jazyk")),
+                 QStringLiteral("Slo\uFFFDvak"));
+        // "[]" opens a nameless section, so this key is no longer under "Nastaveni".
+        QCOMPARE(ini.readBool(QStringLiteral("Nastaveni"), QStringLiteral("PosledniSoubor"), true),
+                 true);
+
+        ini.writeString(QStringLiteral("Nastaveni"), QStringLiteral("VychoziDatum"),
+                        QStringLiteral("0"));
+        ini.save();
+        QByteArray expected = original;
+        expected.replace("VychoziDatum=1\r", "VychoziDatum=0\n");
+        expected.append('\n');
+        QCOMPARE(readBytes(fileName), expected);
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CRLF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, lineEnd);
+        const QString fileName = path(QStringLiteral("ends.ini"));
+        writeBytes(fileName, "[A]" + lineEnd + "x=1" + lineEnd);
+        IniFile ini(fileName);
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+        ini.save();
+        QCOMPARE(readBytes(fileName), "[A]" + lineEnd + "x=1" + lineEnd + "y=2" + lineEnd);
+    }
+
+    void integersAndBooleans_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<int>("boolean"); // -1: the default
+        QTest::newRow("one") << QByteArray("1") << 1 << 1;
+        QTest::newRow("ten") << QByteArray("10") << 10 << 1;
+        QTest::newRow("zero") << QByteArray("0") << 0 << 0;
+        QTest::newRow("negative") << QByteArray("-3") << -3 << 0;
+        QTest::newRow("blanks around") << QByteArray("  7  ") << 7 << 0;
+        QTest::newRow("decimal") << QByteArray("1.5") << 42 << 1;
+        QTest::newRow("word") << QByteArray("true") << 42 << 0;
+        QTest::newRow("too large") << QByteArray("99999999999") << 42 << 0;
+        QTest::newRow("empty") << QByteArray("") << 42 << -1;
+        QTest::newRow("quoted") << QByteArray("\"1\"") << 1 << 1;
+    }
+    void integersAndBooleans()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, integer);
+        QFETCH(int, boolean);
+        const QString fileName = path(QStringLiteral("numbers.ini"));
+        writeBytes(fileName, "[Nastaveni]\nkey=" + stored + "\n");
+        const IniFile ini(fileName);
+        QCOMPARE(ini.readInteger(QStringLiteral("Nastaveni"), QStringLiteral("key"), 42), integer);
+        for (const bool defaultValue : {false, true}) {
+            const bool expected = boolean < 0 ? defaultValue : boolean == 1;
+            QCOMPARE(ini.readBool(QStringLiteral("Nastaveni"), QStringLiteral("key"), defaultValue),
+                     expected);
+        }
+    }
+
+    void missingKeysGiveDefaults()
+    {
+        const IniFile ini(path(QStringLiteral("does-not-exist.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("Nastaveni"), QStringLiteral("Jazyk"),
+                                QStringLiteral("Czech")),
+                 QStringLiteral("Czech"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Formular"), QStringLiteral("Zleva"), 150), 150);
+        QCOMPARE(ini.readBool(QStringLiteral("Nastaveni"), QStringLiteral("PosledniSoubor"), true),
+                 true);
+    }
+
+    void writesIntegersAndBooleans()
+    {
+        const QString fileName = path(QStringLiteral("typed.ini"));
+        QFile::remove(fileName);
+        IniFile ini(fileName);
+        ini.writeInteger(QStringLiteral("Formular"), QStringLiteral("Zleva"), -20);
+        ini.writeBool(QStringLiteral("Nastaveni"), QStringLiteral("PosledniSoubor"), true);
+        ini.writeBool(QStringLiteral("Nastaveni"), QStringLiteral("Jiny"), false);
+        ini.save();
+        QCOMPARE(readBytes(fileName),
+                 QByteArray("[Formular]\nZleva=-20\n\n[Nastaveni]\nPosledniSoubor=1\nJiny=0\n"));
+    }
+
+    void unreadableFileRaises()
+    {
+        const QString fileName = path(QStringLiteral("a-directory.ini"));
+        QVERIFY(QDir().mkpath(fileName));
+        QVERIFY_THROWS_EXCEPTION(IniError, IniFile {fileName});
+    }
+
+    void unwritableFileRaises()
+    {
+        const QString blocker = path(QStringLiteral("plain-file"));
+        writeBytes(blocker, "x");
+        const QString fileName = blocker + QStringLiteral("/Lumeta.ini");
+        IniFile ini(fileName);
+        ini.writeString(QStringLiteral("Historie"), QStringLiteral("Hist1"), QStringLiteral("a"));
+        try {
+            ini.save();
+            QFAIL("no error");
+        } catch (const IniError &error) {
+            QVERIFY(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("Soubor nastavení \"") + fileName
+                                    + QStringLiteral("\" nelze uložit: ")));
+        }
+        QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist1")),
+                 QStringLiteral("a"));
+    }
+
+    void refusesWhatCannotBeReadBack_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed in value") << "Uzivatel"
+                                            << "Nazev"
+                                            << "a\n[Historie]\nHist1=x";
+        QTest::newRow("carriage return in value") << "Uzivatel"
+                                                  << "Nazev"
+                                                  << "a\rb";
+        QTest::newRow("bracket in section") << "A]"
+                                            << "x"
+                                            << "1";
+        QTest::newRow("empty section") << ""
+                                       << "x"
+                                       << "1";
+        QTest::newRow("equals in key") << "A"
+                                       << "x=y"
+                                       << "1";
+        QTest::newRow("comment key") << "A"
+                                     << ";x"
+                                     << "1";
+        QTest::newRow("section-like key") << "A"
+                                          << "[x]"
+                                          << "1";
+        QTest::newRow("blank around key") << "A"
+                                          << " x"
+                                          << "1";
+        QTest::newRow("empty key") << "A"
+                                   << ""
+                                   << "1";
+    }
+    void refusesWhatCannotBeReadBack()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString fileName = path(QStringLiteral("refused.ini"));
+        writeBytes(fileName, "[Uzivatel]\nNazev=Firma\n");
+        IniFile ini(fileName);
+        QVERIFY_THROWS_EXCEPTION(IniError, ini.writeString(section, key, value));
+        ini.save();
+        QCOMPARE(readBytes(fileName), QByteArray("[Uzivatel]\nNazev=Firma\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstIniFile)
+#include "tst_inifile.moc"
