@@ -1,0 +1,34 @@
+#include "dataedit.h"
+
+#include <QFocusEvent>
+
+namespace dc {
+
+DataEdit::DataEdit(QWidget *parent) : QLineEdit(parent), DataBound(this)
+{
+    connect(&m_link, &FieldLink::changed, this, &DataEdit::showField);
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_link.writeText(text); });
+    connect(this, &QLineEdit::returnPressed, this, [this] { m_link.confirm(); });
+}
+
+void DataEdit::setReadOnly(bool readOnly)
+{
+    QLineEdit::setReadOnly(readOnly);
+    DataBound::setReadOnly(readOnly);
+}
+
+void DataEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_link.focusLeft(event->reason());
+}
+
+void DataEdit::showField()
+{
+    const QString text = m_link.displayText();
+    if (text != this->text())
+        setText(text);
+}
+
+} // namespace dc

@@ -1,0 +1,139 @@
+#include "datagrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+namespace dc {
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+
+    // The selection keeps its colours when the grid loses the focus.
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    setPalette(p);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setHighlightSections(false);
+    titles->setSectionsClickable(false);
+
+    // Fixed, uniform rows: no row is ever measured, whatever the number of rows.
+    const int rowHeight = fontMetrics().height() + 4;
+    QHeaderView *indicator = verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setMinimumSectionSize(rowHeight);
+    indicator->setDefaultSectionSize(rowHeight);
+    indicator->setHighlightSections(false);
+    indicator->setSectionsClickable(false);
+    indicator->setFixedWidth(fontMetrics().horizontalAdvance(DataGridModel::browseMarker()) + 10);
+
+    connect(m_model, &DataGridModel::cursorChanged, this, &DataGrid::followCursor);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+}
+
+void DataGrid::setDataSource(dataset::DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+int DataGrid::addColumn(const GridColumn &column)
+{
+    const int index = m_model->addColumn(column);
+    // Widths are given at 96 DPI, which is what Qt's device-independent pixels are.
+    setColumnWidth(index, column.width);
+    followCursor();
+    return index;
+}
+
+void DataGrid::clearColumns()
+{
+    m_model->clearColumns();
+}
+
+GridColumn DataGrid::column(int index) const
+{
+    GridColumn c = m_model->columns().at(index);
+    c.width = columnWidth(index);
+    return c;
+}
+
+bool DataGrid::isEditing() const
+{
+    const dataset::MemTable *t = m_model->table();
+    return t
+        && (t->state() == dataset::TableState::Edit || t->state() == dataset::TableState::Insert);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.row() != m_model->cursorRow() && isEditing()) {
+        event->accept();
+        emit cursorMoveRefused();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (target.isValid() && target.row() != m_model->cursorRow() && isEditing()) {
+        emit cursorMoveRefused();
+        return currentIndex();
+    }
+    return target;
+}
+
+void DataGrid::followCursor()
+{
+    if (m_model->isChanging())
+        return;
+    const QScopedValueRollback guard(m_following, true);
+    const int row = m_model->cursorRow();
+    if (row < 0 || m_model->columns().isEmpty()) {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex index = m_model->index(row, column);
+    if (index != currentIndex() || !selectionModel()->isRowSelected(row, QModelIndex()))
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void DataGrid::onCurrentRowChanged(const QModelIndex &current)
+{
+    dataset::MemTable *t = m_model->table();
+    if (m_following || m_model->isChanging() || !current.isValid() || !t || !t->isActive()
+        || current.row() == m_model->cursorRow())
+        return;
+    if (isEditing()) {
+        // Reached only through paths other than clicks and keys (a drag, for one).
+        emit cursorMoveRefused();
+        QMetaObject::invokeMethod(this, &DataGrid::followCursor, Qt::QueuedConnection);
+        return;
+    }
+    t->setRecNo(current.row() + 1);
+}
+
+} // namespace dc

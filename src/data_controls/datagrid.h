@@ -1,0 +1,48 @@
+#pragma once
+
+#include "datagridmodel.h"
+
+#include <QTableView>
+
+namespace dc {
+
+// Read-only grid of a data source: whole-row selection that follows the table's cursor, a row
+// indicator, resizable columns. Clicks and keys move the cursor; while the row is being edited
+// or inserted they are refused, so an unsaved row is never posted behind the user's back.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setDataSource(dataset::DataSource *source);
+    dataset::DataSource *dataSource() const { return m_model->dataSource(); }
+    DataGridModel *gridModel() const { return m_model; }
+
+    int addColumn(const GridColumn &column);
+    void clearColumns();
+    int columnCount() const { return int(m_model->columns().size()); }
+    // The column with its current width.
+    GridColumn column(int index) const;
+
+signals:
+    // A double click in the rows' area, on a row or below the last one.
+    void gridDoubleClicked();
+    // A click or key would have moved the cursor away from a row being edited or inserted.
+    void cursorMoveRefused();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    bool isEditing() const;
+    void followCursor();
+    void onCurrentRowChanged(const QModelIndex &current);
+
+    DataGridModel *m_model;
+    bool m_following = false;
+};
+
+} // namespace dc
