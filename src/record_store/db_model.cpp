@@ -1,0 +1,506 @@
+#include "db_model.h"
+
+#include "sqlite_db.h"
+
+#include <dataset/memtable.h>
+#include <dataset/numberformat.h>
+
+#include <sqlite3.h>
+
+using record_store::Connection;
+using record_store::DatabaseError;
+using record_store::Statement;
+
+namespace {
+
+const QString CreateSpotrebice = QStringLiteral(
+    "CREATE TABLE spotrebice (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Nazev VARCHAR(30),"
+    "Typ VARCHAR(30),Vyrobce VARCHAR(30),KodRFID VARCHAR(30),CarovyKod VARCHAR(30),"
+    "InventarniCislo VARCHAR(30),VyrobniCislo VARCHAR(30),Budova VARCHAR(30),"
+    "Mistnost VARCHAR(30),HmotnaOdpoved VARCHAR(30),RokVyroby INTEGER,JmenNapeti INTEGER,"
+    "JmenProud REAL,JmenPrikon INTEGER,DelkaSitPrivodu REAL,SkupPouz VARCHAR(2),"
+    "TridaOchrany VARCHAR(4),TypNepripevSpotreb INTEGER,Sestava INTEGER,Poznamka TEXT);");
+
+const QString CreateMereni = QStringLiteral(
+    "CREATE TABLE mereni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Spotrebic_id INTEGER "
+    "NOT NULL, TypUkonu VARCHAR(7) NOT NULL, Prohlidka INTEGER CHECK (Prohlidka IN (0,1)), "
+    "PznKProhlidce VARCHAR(255), IzOdpor INTEGER, OdporOchrVodice REAL, DotykProud REAL, "
+    "RozdilProud REAL, NahradUnikProud REAL, Datum VARCHAR(10), DatumPristi VARCHAR(10), "
+    "ZkouskaChodu INTEGER CHECK (ZkouskaChodu IN (0,1)), PznZkouskaChodu VARCHAR(255), "
+    "RevTechnik VARCHAR(255), MerPristroj VARCHAR(255), MerPristroj2 VARCHAR(255), "
+    "CelkoveHodnoceni INTEGER CHECK (CelkoveHodnoceni IN (0,1)), FOREIGN KEY (Spotrebic_id) "
+    "REFERENCES spotrebice (Id) ON DELETE CASCADE )");
+
+const QString CreateNastaveni = QStringLiteral(
+    "CREATE TABLE nastaveni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Klic VARCHAR(20) NOT "
+    "NULL UNIQUE,Hodnota VARCHAR(50) NULL);");
+
+const QString Spotrebice = QStringLiteral("spotrebice");
+
+QString quote(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// Only the two data tables are ever written or filtered; their names go into the SQL as the
+// schema spells them.
+QString checkedTable(const QString &name)
+{
+    for (const char *table : {"spotrebice", "mereni"}) {
+        if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+            return QLatin1String(table);
+    }
+    throw DatabaseError(QStringLiteral("Neznámá tabulka \"%1\".").arg(name));
+}
+
+// A column name from outside, checked against the table's columns and quoted as the schema
+// spells it (SQLite compares column names without regard to case).
+QString checkedColumn(const QStringList &columns, const QString &table, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    for (const QString &column : columns) {
+        if (column.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return quote(column);
+    }
+    throw DatabaseError(QStringLiteral("Tabulka %1 nemá sloupec \"%2\".").arg(table, name));
+}
+
+DatabaseError badValue(const QString &field, const TSQLInfo &info, const QString &what)
+{
+    return DatabaseError(QStringLiteral("Hodnota \"%1\" pole \"%2\" není %3.")
+                             .arg(info.Value.toString(), field, what));
+}
+
+// The value bound for one field of a row write: null, a whole number for the 32-bit integer
+// type, a real rounded as its SQL literal would be, and the value's text for every other type.
+QVariant writeValue(const QString &field, const TSQLInfo &info)
+{
+    if (info.IsNull || !info.Value.isValid())
+        return QVariant();
+    const bool isText = info.Value.typeId() == QMetaType::QString;
+    if (info.DataType == dataset::FieldType::Integer) {
+        bool ok = false;
+        const qlonglong i
+            = isText ? info.Value.toString().trimmed().toLongLong(&ok) : info.Value.toLongLong(&ok);
+        if (!ok)
+            throw badValue(field, info, QStringLiteral("celé číslo"));
+        return QVariant(i);
+    }
+    if (dataset::typeClass(info.DataType) == dataset::TypeClass::Real) {
+        bool ok = false;
+        double d = 0;
+        if (isText) {
+            const auto parsed = dataset::parseNumber(info.Value.toString());
+            ok = parsed.has_value();
+            d = ok ? *parsed : info.Value.toString().trimmed().toDouble(&ok);
+        } else {
+            d = info.Value.toDouble(&ok);
+        }
+        if (!ok)
+            throw badValue(field, info, QStringLiteral("číslo"));
+        const double rounded = TDBModel::FloatToSQL(d).toDouble(&ok);
+        return QVariant(ok ? rounded : d);
+    }
+    return QVariant(dataset::MemTable::fieldText(info.DataType, info.Value));
+}
+
+int declaredLength(const QByteArray &type)
+{
+    const int open = type.indexOf('(');
+    const int close = type.indexOf(')', open);
+    if (open < 0 || close < 0)
+        return 0;
+    bool ok = false;
+    const int length = type.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok ? length : 0;
+}
+
+// The field type follows the declared column type by SQLite's own affinity rules; a result
+// column without a declared type is kept as text, which holds any value.
+dataset::FieldDef fieldDef(sqlite3 *db, sqlite3_stmt *stmt, int column)
+{
+    dataset::FieldDef def;
+    def.name = QString::fromUtf8(sqlite3_column_name(stmt, column));
+    int notNull = 0;
+    int primaryKey = 0;
+    const char *table = sqlite3_column_table_name(stmt, column);
+    const char *origin = sqlite3_column_origin_name(stmt, column);
+    if (table && origin) {
+        sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, column), table, origin,
+                                      nullptr, nullptr, &notNull, &primaryKey, nullptr);
+    }
+    def.required = notNull != 0;
+    const QByteArray type = QByteArray(sqlite3_column_decltype(stmt, column)).trimmed().toUpper();
+    using dataset::FieldType;
+    if (type.contains("INT")) {
+        if (primaryKey && type == "INTEGER")
+            def.type = FieldType::AutoInc;
+        else if (type.contains("BIGINT") || type == "INT8")
+            def.type = FieldType::LargeInt;
+        else
+            def.type = FieldType::Integer;
+    } else if (type.contains("CHAR")) {
+        def.type = FieldType::String;
+        def.size = declaredLength(type);
+        if (def.size <= 0)
+            def.size = 255;
+    } else if (type.contains("CLOB") || type.contains("TEXT")) {
+        def.type = FieldType::Memo;
+    } else if (type.contains("BLOB")) {
+        def.type = FieldType::Blob;
+    } else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB")
+               || type.contains("NUMERIC") || type.contains("DECIMAL")) {
+        def.type = FieldType::Float;
+    } else {
+        def.type = FieldType::Memo;
+    }
+    return def;
+}
+
+} // namespace
+
+TDBModel::TDBModel() = default;
+
+TDBModel::~TDBModel()
+{
+    try {
+        CloseDatabase();
+    } catch (const DatabaseError &) {
+        // Closing the connection below rolls back whatever the failed rollback left open.
+    }
+}
+
+bool TDBModel::SQLiteLibraryUsable()
+{
+    return sqlite3_libversion_number() >= 3025000;
+}
+
+bool TDBModel::CreateDatabase(const QString &fileName, const QString &versionStamp)
+{
+    Connection db;
+    try {
+        db.open(fileName);
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(CreateSpotrebice);
+        db.exec(CreateMereni);
+        db.exec(CreateNastaveni);
+        {
+            Statement insert = db.prepare(
+                QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
+            insert.bindText(1, versionStamp);
+            insert.step();
+        }
+        db.exec(QStringLiteral("COMMIT"));
+        return true;
+    } catch (const DatabaseError &) {
+        if (db.inTransaction())
+            db.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+}
+
+void TDBModel::OpenDatabase(const QString &fileName)
+{
+    CloseDatabase();
+    auto connection = std::make_unique<Connection>();
+    connection->open(fileName);
+    connection->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    connection->exec(QStringLiteral("BEGIN"));
+    m_connection = std::move(connection);
+}
+
+void TDBModel::CloseDatabase()
+{
+    if (!m_connection)
+        return;
+    const std::unique_ptr<Connection> connection = std::move(m_connection);
+    if (!connection->inTransaction())
+        return;
+    try {
+        connection->exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        connection->exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+// Every statement runs in the file's one transaction, begun again after a commit or rollback.
+Statement TDBModel::prepare(const QString &sql)
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
+    if (!m_connection->inTransaction())
+        m_connection->exec(QStringLiteral("BEGIN"));
+    return m_connection->prepare(sql);
+}
+
+Statement TDBModel::prepare(const TBoundSQL &statement)
+{
+    Statement st = prepare(statement.SQL);
+    st.bindValues(statement.Params);
+    return st;
+}
+
+void TDBModel::commit()
+{
+    try {
+        m_connection->exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        // A write whose commit failed must not reach the file with some later commit.
+        if (m_connection->inTransaction()) {
+            try {
+                m_connection->exec(QStringLiteral("ROLLBACK"));
+            } catch (const DatabaseError &) {
+                // The commit's error is the one worth reporting.
+            }
+        }
+        throw;
+    }
+}
+
+QStringList TDBModel::tableColumns(const QString &table)
+{
+    const Statement st = prepare(QStringLiteral("SELECT * FROM ") + table);
+    QStringList columns;
+    for (int c = 0; c < st.columnCount(); ++c)
+        columns.append(st.columnName(c));
+    return columns;
+}
+
+// Copies the whole result into `target`, which is replaced only once every row has been read.
+void TDBModel::load(Statement &statement, dataset::MemTable &target)
+{
+    sqlite3_stmt *stmt = statement.handle();
+    const int columns = statement.columnCount();
+    QList<dataset::FieldDef> fields;
+    fields.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        fields.append(fieldDef(m_connection->handle(), stmt, c));
+    dataset::MemTable::Loader loader(target, fields);
+    while (statement.step()) {
+        loader.addRow();
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                loader.setInt(c, sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                loader.setFloat(c, sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                loader.setText(c, text, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                loader.setText(c, bytes, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            default:
+                break; // a new row starts with every value null
+            }
+        }
+    }
+    loader.finish();
+}
+
+void TDBModel::LoadAppliances(dataset::MemTable &target)
+{
+    Statement st = prepare(QStringLiteral("SELECT * FROM spotrebice"));
+    load(st, target);
+}
+
+void TDBModel::LoadAppliancesFiltered(dataset::MemTable &target, const TNastavTridFiltr &params)
+{
+    const TBoundSQL where = BuildWhereClause(params);
+    const TBoundSQL orderBy = BuildOrderByClause(params);
+    Statement st = prepare(TBoundSQL {QStringLiteral("SELECT * FROM spotrebice ") + where.SQL
+                                          + QLatin1Char(' ') + orderBy.SQL,
+                                      where.Params + orderBy.Params});
+    load(st, target);
+}
+
+void TDBModel::LoadMeasurements(dataset::MemTable &target)
+{
+    Statement st = prepare(QStringLiteral("SELECT * FROM mereni ORDER BY Datum"));
+    load(st, target);
+}
+
+void TDBModel::LoadApplianceMeasurements(dataset::MemTable &target, qint32 applianceId)
+{
+    Statement st
+        = prepare(QStringLiteral("SELECT * FROM mereni WHERE (Spotrebic_id = :Id) ORDER BY Datum"));
+    st.bindInt(st.parameterIndex(":Id"), applianceId);
+    load(st, target);
+}
+
+void TDBModel::SearchAppliances(dataset::MemTable &target, const QString &text)
+{
+    Statement st = prepare(QStringLiteral(
+        "SELECT Id, Nazev, InventarniCislo, KodRFID, CarovyKod, VyrobniCislo FROM spotrebice "
+        "WHERE InventarniCislo LIKE :H OR KodRFID LIKE :H OR CarovyKod LIKE :H OR "
+        "VyrobniCislo LIKE :H"));
+    st.bindText(st.parameterIndex(":H"), QLatin1Char('%') + text + QLatin1Char('%'));
+    load(st, target);
+}
+
+TBoundSQL TDBModel::BuildWhereClause(const TNastavTridFiltr &params)
+{
+    TBoundSQL result;
+    QStringList columns;
+    for (const TFilterItem &filter : params.Filters) {
+        if (filter.Value.trimmed().isEmpty())
+            continue;
+        if (columns.isEmpty())
+            columns = tableColumns(Spotrebice);
+        const QString column = checkedColumn(columns, Spotrebice, filter.FieldName);
+        const QString percent = QStringLiteral("%");
+        QString condition = column + QStringLiteral(" LIKE ?");
+        QString value;
+        switch (filter.Mode) {
+        case 1:
+            condition = column + QStringLiteral(" = ?");
+            value = filter.Value;
+            break;
+        case 2:
+            value = filter.Value + percent;
+            break;
+        case 3:
+            value = percent + filter.Value;
+            break;
+        default:
+            value = percent + filter.Value + percent;
+        }
+        result.SQL += (result.SQL.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND "))
+            + condition;
+        result.Params.append(value);
+    }
+    return result;
+}
+
+TBoundSQL TDBModel::BuildOrderByClause(const TNastavTridFiltr &params)
+{
+    TBoundSQL result;
+    QStringList columns;
+    for (const TSortItem &sort : params.Sorts) {
+        if (sort.FieldName.trimmed().isEmpty())
+            continue;
+        if (columns.isEmpty())
+            columns = tableColumns(Spotrebice);
+        result.SQL += (result.SQL.isEmpty() ? QStringLiteral("ORDER BY ") : QStringLiteral(", "))
+            + checkedColumn(columns, Spotrebice, sort.FieldName)
+            + (sort.Direction == 0 ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return result;
+}
+
+QString TDBModel::FloatToSQL(double value)
+{
+    return dataset::formatGeneral(value, 15, QLatin1Char('.'));
+}
+
+TBoundSQL TDBModel::BuildInsertSQL(const QString &tableName, const TSQLInfoMap &map)
+{
+    const QString table = checkedTable(tableName);
+    const QStringList columns = tableColumns(table);
+    TBoundSQL result;
+    QStringList names;
+    QStringList marks;
+    for (int i = 0; i < map.Count(); ++i) {
+        names.append(checkedColumn(columns, table, map.Keys(i)));
+        marks.append(QStringLiteral("?"));
+        result.Params.append(writeValue(map.Keys(i), map.Data(i)));
+    }
+    result.SQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    return result;
+}
+
+TBoundSQL TDBModel::BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &map,
+                                   const QString &condition)
+{
+    const QString table = checkedTable(tableName);
+    const QStringList columns = tableColumns(table);
+    TBoundSQL result;
+    QStringList items;
+    for (int i = 0; i < map.Count(); ++i) {
+        items.append(checkedColumn(columns, table, map.Keys(i)) + QStringLiteral(" = ?"));
+        result.Params.append(writeValue(map.Keys(i), map.Data(i)));
+    }
+    result.SQL = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+        + items.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") + condition
+        + QLatin1Char(';');
+    return result;
+}
+
+// Runs one row write; exactly one affected row commits it, any other count rolls it back.
+bool TDBModel::finishRowWrite(const TBoundSQL &statement, qint32 *newId)
+{
+    prepare(statement).step();
+    if (m_connection->changes() != 1) {
+        m_connection->exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    const qint32 id = qint32(m_connection->lastInsertRowId());
+    commit();
+    if (newId)
+        *newId = id;
+    return true;
+}
+
+bool TDBModel::UpdateRecord(const QString &tableName, qint32 id, const TSQLInfoMap &map)
+{
+    return finishRowWrite(BuildUpdateSQL(tableName, map, QStringLiteral("Id = %1").arg(id)),
+                          nullptr);
+}
+
+bool TDBModel::InsertRecord(const QString &tableName, const TSQLInfoMap &map, qint32 &newId)
+{
+    newId = 0;
+    return finishRowWrite(BuildInsertSQL(tableName, map), &newId);
+}
+
+bool TDBModel::DeleteRecord(const QString &tableName, qint32 id)
+{
+    return finishRowWrite(TBoundSQL {QStringLiteral("DELETE FROM ") + checkedTable(tableName)
+                                         + QStringLiteral(" WHERE Id = :id"),
+                                     {QVariant(id)}},
+                          nullptr);
+}
+
+QString TDBModel::GetSetting(const QString &key)
+{
+    Statement st = prepare(QStringLiteral("SELECT Hodnota FROM nastaveni WHERE Klic = :K"));
+    st.bindText(1, key);
+    return st.step() ? st.columnText(0) : QString();
+}
+
+void TDBModel::SetSetting(const QString &key, const QString &value)
+{
+    {
+        Statement st = prepare(QStringLiteral(
+            "INSERT INTO nastaveni (Klic, Hodnota) VALUES (:K, :H) ON CONFLICT(Klic) DO UPDATE "
+            "SET Hodnota = excluded.Hodnota"));
+        st.bindText(1, key);
+        st.bindText(2, value);
+        st.step();
+    }
+    commit();
+}
+
+QString TDBModel::GetStatistics()
+{
+    auto firstValue = [this](const QString &sql) {
+        Statement st = prepare(sql);
+        return st.step() ? st.columnText(0) : QString();
+    };
+    const QString appliances = firstValue(QStringLiteral("SELECT COUNT(*) FROM spotrebice"));
+    const QString measurements = firstValue(QStringLiteral("SELECT COUNT(*) FROM mereni"));
+    const QString stamp
+        = firstValue(QStringLiteral("SELECT Hodnota FROM nastaveni WHERE Klic = 'Verze' "));
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Verze souboru: ") + stamp + crlf + QStringLiteral("Počet spotřebičů: ")
+        + appliances + crlf + QStringLiteral("Počet měření: ") + measurements + crlf;
+}

@@ -1,0 +1,245 @@
+#include "sqlite_db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <utility>
+
+namespace record_store {
+
+// ---- statement ----
+
+Statement::Statement(Statement &&other) noexcept
+    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_db(std::exchange(other.m_db, nullptr))
+{ }
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        Connection::raise(m_db, rc);
+}
+
+int Statement::parameterIndex(const char *name) const
+{
+    const int index = sqlite3_bind_parameter_index(m_stmt, name);
+    if (index == 0)
+        throw DatabaseError(QStringLiteral("Příkaz nemá parametr %1.").arg(QLatin1String(name)));
+    return index;
+}
+
+void Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_stmt, index));
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void Statement::bindText(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bindValue(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        bindInt(index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindDouble(index, value.toDouble());
+        return;
+    default:
+        bindText(index, value.toString());
+    }
+}
+
+void Statement::bindValues(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The message belongs to the failed step; reset afterwards so the statement can be reused.
+    const DatabaseError error(QString::fromUtf8(sqlite3_errmsg(m_db)),
+                              sqlite3_extended_errcode(m_db));
+    sqlite3_reset(m_stmt);
+    throw error;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+int Statement::columnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::columnInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::columnDouble(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString Statement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+// ---- connection ----
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::raise(sqlite3 *db, int rc)
+{
+    const QString message
+        = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DatabaseError(message, db ? sqlite3_extended_errcode(db) : rc);
+}
+
+void Connection::open(const QString &fileName)
+{
+    close();
+    // SQLite would take an empty name for a temporary database that vanishes on close.
+    if (fileName.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Není zadán název souboru databáze."));
+    const QByteArray path = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const DatabaseError error(
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
+}
+
+void Connection::close()
+{
+    // close_v2 waits for statements still alive elsewhere instead of failing.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
+}
+
+Statement Connection::prepare(const QString &sql) const
+{
+    requireOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        raise(m_db, rc);
+    return Statement(stmt, m_db);
+}
+
+void Connection::exec(const QString &sql)
+{
+    requireOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = utf8.constData();
+    const char *const end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt *stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            raise(m_db, rc);
+        if (!stmt)
+            continue; // only white space or a comment was left
+        Statement statement(stmt, m_db);
+        while (statement.step()) { }
+    }
+}
+
+bool Connection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+int Connection::changes() const
+{
+    requireOpen();
+    return sqlite3_changes(m_db);
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+} // namespace record_store

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "database_error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace record_store {
+
+// One prepared statement; finalized when it goes out of scope. Failures throw DatabaseError
+// with SQLite's message.
+class Statement
+{
+public:
+    Statement() = default;
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    int parameterIndex(const char *name) const; // ":Id" -> its index; throws when absent
+    void bindNull(int index);
+    void bindInt(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString &value);
+    // Null (invalid QVariant), integer, real or, for anything else, the value's text.
+    void bindValue(int index, const QVariant &value);
+    void bindValues(const QVariantList &values); // to the parameters 1..n in order
+
+    bool step(); // true while a row is ready, false when done
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnType(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
+    bool isNull(int column) const;
+    qint64 columnInt(int column) const;
+    double columnDouble(int column) const;
+    QString columnText(int column) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) { }
+    void check(int rc) const;
+
+    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3 *m_db = nullptr;
+};
+
+// One SQLite connection; closed when it goes out of scope.
+class Connection
+{
+public:
+    Connection() = default;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    ~Connection();
+
+    // Opens for reading and writing (read-only when the file allows no more), creating the file
+    // when it does not exist. The name is made absolute so that it is never read as a URI.
+    void open(const QString &fileName);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    Statement prepare(const QString &sql) const;
+    void exec(const QString &sql); // every statement of `sql`, without parameters
+
+    bool inTransaction() const;
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    sqlite3 *handle() const { return m_db; }
+
+    [[noreturn]] static void raise(sqlite3 *db, int rc);
+
+private:
+    void requireOpen() const;
+
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace record_store

@@ -1,0 +1,729 @@
+#include "register_fixture.h"
+
+#include <dataset/numberformat.h>
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <unistd.h>
+
+using record_store::Connection;
+using record_store::DatabaseError;
+
+namespace {
+
+const QString SchemaSpotrebice = QStringLiteral(
+    "CREATE TABLE spotrebice (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Nazev VARCHAR(30),Typ "
+    "VARCHAR(30),Vyrobce VARCHAR(30),KodRFID VARCHAR(30),CarovyKod VARCHAR(30),InventarniCislo "
+    "VARCHAR(30),VyrobniCislo VARCHAR(30),Budova VARCHAR(30),Mistnost VARCHAR(30),HmotnaOdpoved "
+    "VARCHAR(30),RokVyroby INTEGER,JmenNapeti INTEGER,JmenProud REAL,JmenPrikon "
+    "INTEGER,DelkaSitPrivodu REAL,SkupPouz VARCHAR(2),TridaOchrany VARCHAR(4),TypNepripevSpotreb "
+    "INTEGER,Sestava INTEGER,Poznamka TEXT)");
+const QString SchemaMereni = QStringLiteral(
+    "CREATE TABLE mereni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Spotrebic_id INTEGER NOT "
+    "NULL, TypUkonu VARCHAR(7) NOT NULL, Prohlidka INTEGER CHECK (Prohlidka IN (0,1)), "
+    "PznKProhlidce VARCHAR(255), IzOdpor INTEGER, OdporOchrVodice REAL, DotykProud REAL, "
+    "RozdilProud REAL, NahradUnikProud REAL, Datum VARCHAR(10), DatumPristi VARCHAR(10), "
+    "ZkouskaChodu INTEGER CHECK (ZkouskaChodu IN (0,1)), PznZkouskaChodu VARCHAR(255), RevTechnik "
+    "VARCHAR(255), MerPristroj VARCHAR(255), MerPristroj2 VARCHAR(255), CelkoveHodnoceni INTEGER "
+    "CHECK (CelkoveHodnoceni IN (0,1)), FOREIGN KEY (Spotrebic_id) REFERENCES spotrebice (Id) ON "
+    "DELETE CASCADE )");
+const QString SchemaNastaveni
+    = QStringLiteral("CREATE TABLE nastaveni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Klic "
+                     "VARCHAR(20) NOT NULL UNIQUE,Hodnota VARCHAR(50) NULL)");
+
+TSQLInfoMap measurementMap(const QVariant &applianceId, const QVariant &typUkonu,
+                           const QVariant &prohlidka)
+{
+    using dataset::FieldType;
+    TSQLInfoMap map;
+    map.Add("Id", {QVariant(), FieldType::AutoInc, true});
+    map.Add("Spotrebic_id", {applianceId, FieldType::Integer, !applianceId.isValid()});
+    map.Add("TypUkonu", {typUkonu, FieldType::String, !typUkonu.isValid()});
+    map.Add("Prohlidka", {prohlidka, FieldType::Integer, !prohlidka.isValid()});
+    map.Add("Datum", {QString("2025-03-01"), FieldType::String, false});
+    return map;
+}
+
+template<typename F> QString errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// As root a file's mode does not stop writes; the immutable attribute does.
+bool setReadOnly(const QString &path, bool readOnly)
+{
+    if (geteuid() != 0) {
+        const auto mode = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        return QFile::setPermissions(path, readOnly ? mode : mode | QFile::WriteOwner);
+    }
+    QProcess chattr;
+    chattr.start("chattr", {readOnly ? "+i" : "-i", path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit
+        && chattr.exitCode() == 0;
+}
+
+} // namespace
+
+class TestDbModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createDatabase_newFile();
+    void createDatabase_refused_data();
+    void createDatabase_refused();
+
+    void loads_emptyFileKeepsFields();
+    void loads_rowsAndCursor();
+    void noOpenFile_badPaths();
+    void searchAppliances_data();
+    void searchAppliances();
+
+    void insertRecord_newRowGetsNextId();
+    void updateRecord_storesEveryFieldWhole();
+    void writeValues_data();
+    void writeValues();
+    void floatToSql_data();
+    void floatToSql();
+    void rowWrites_otherThanOneRowRollBack();
+    void deleteRecord_cascadesMeasurements();
+    void rowWrites_constraintViolations_data();
+    void rowWrites_constraintViolations();
+    void rowWrites_unknownNames_data();
+    void rowWrites_unknownNames();
+
+    void settings_keysAndValues();
+    void statistics();
+
+    void transaction_readsStayOpenUntilClose();
+    void transaction_failedCommitLeavesNothing();
+
+    void errors_notADatabase();
+    void errors_foreignDatabase();
+    void errors_exclusiveLock();
+    void errors_anotherWriter();
+    void errors_readOnlyFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestDbModel::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = fixture::newRegister(*m_dir);
+}
+
+void TestDbModel::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestDbModel::createDatabase_newFile()
+{
+    QCOMPARE(fixture::rows(m_path,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                           "AND name <> 'sqlite_sequence' ORDER BY rowid"),
+             (QStringList {"spotrebice|" + SchemaSpotrebice, "mereni|" + SchemaMereni,
+                           "nastaveni|" + SchemaNastaveni}));
+    QCOMPARE(fixture::rows(m_path, "SELECT Klic, Hodnota FROM nastaveni"),
+             QStringList {"Verze|QV-2026-08-10"});
+    QCOMPARE(fixture::rows(m_path,
+                           "SELECT (SELECT COUNT(*) FROM spotrebice) + "
+                           "(SELECT COUNT(*) FROM mereni)"),
+             QStringList {"0"});
+
+    const QString quoted = m_dir->filePath("uvozovka.sqlite");
+    QVERIFY(TDBModel::CreateDatabase(quoted, "QV-'2026'"));
+    QCOMPARE(fixture::rows(quoted, "SELECT Hodnota FROM nastaveni"), QStringList {"QV-'2026'"});
+}
+
+void TestDbModel::createDatabase_refused_data()
+{
+    QTest::addColumn<QString>("setup");
+
+    QTest::newRow("register") << QString();
+    QTest::newRow("only mereni, created tables roll back") << SchemaMereni;
+    QTest::newRow("not a database") << "text";
+}
+
+void TestDbModel::createDatabase_refused()
+{
+    QFETCH(QString, setup);
+    const QString path = m_dir->filePath("existujici.sqlite");
+    if (setup.isEmpty()) {
+        fixture::newRegister(*m_dir, "existujici.sqlite");
+    } else if (setup == "text") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Toto není databáze, jen text.\n").repeated(200));
+    } else {
+        fixture::exec(path, setup);
+    }
+    const QByteArray before = fixture::bytes(path);
+
+    QVERIFY(!TDBModel::CreateDatabase(path, TDBModel::CurrentVersionStamp));
+    QCOMPARE(fixture::bytes(path), before);
+    QVERIFY(!QFile::exists(path + "-journal"));
+}
+
+void TestDbModel::loads_emptyFileKeepsFields()
+{
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    QVERIFY(table.isActive());
+    QCOMPARE(table.recordCount(), 0);
+    QCOMPARE(table.recNo(), 0);
+    QCOMPARE(fixture::fieldSummary(table),
+             (QStringList {"Id AutoInc 0 required",
+                           "Nazev String 30 optional",
+                           "Typ String 30 optional",
+                           "Vyrobce String 30 optional",
+                           "KodRFID String 30 optional",
+                           "CarovyKod String 30 optional",
+                           "InventarniCislo String 30 optional",
+                           "VyrobniCislo String 30 optional",
+                           "Budova String 30 optional",
+                           "Mistnost String 30 optional",
+                           "HmotnaOdpoved String 30 optional",
+                           "RokVyroby Integer 0 optional",
+                           "JmenNapeti Integer 0 optional",
+                           "JmenProud Float 0 optional",
+                           "JmenPrikon Integer 0 optional",
+                           "DelkaSitPrivodu Float 0 optional",
+                           "SkupPouz String 2 optional",
+                           "TridaOchrany String 4 optional",
+                           "TypNepripevSpotreb Integer 0 optional",
+                           "Sestava Integer 0 optional",
+                           "Poznamka Memo 0 optional"}));
+
+    model.LoadApplianceMeasurements(table, 1);
+    QVERIFY(table.isActive());
+    QCOMPARE(table.recordCount(), 0);
+    const QStringList fields = fixture::fieldSummary(table);
+    QCOMPARE(fields.size(), 18);
+    QCOMPARE(fields.mid(0, 4),
+             (QStringList {"Id AutoInc 0 required", "Spotrebic_id Integer 0 required",
+                           "TypUkonu String 7 required", "Prohlidka Integer 0 optional"}));
+    QCOMPARE(fields[6], "OdporOchrVodice Float 0 optional");
+    QCOMPARE(fields[10], "Datum String 10 optional");
+    QCOMPARE(fields[17], "CelkoveHodnoceni Integer 0 optional");
+}
+
+void TestDbModel::loads_rowsAndCursor()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    fixture::exec(m_path, fixture::sampleMeasurements());
+    fixture::exec(m_path,
+                  "UPDATE spotrebice SET JmenProud = 12.5, Nazev = "
+                  "'Prodlužovací přívod 25 m, dílna č. 3' WHERE Id = 7");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"1", "2", "3", "4", "5", "6", "7"}));
+    QCOMPARE(table.recNo(), 7);
+    QCOMPARE(table.asString("Nazev"), "Prodlužovací přívod 25 m, dílna č. 3");
+    QCOMPARE(table.value("JmenProud"), QVariant(12.5));
+    QCOMPARE(table.value("RokVyroby"), QVariant(2021));
+    QVERIFY(table.isNull("Poznamka"));
+
+    model.LoadApplianceMeasurements(table, 1);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+    QCOMPARE(fixture::column(table, "Datum"),
+             (QStringList {"2022-11-30", "2023-06-10", "2024-05-02"}));
+    QCOMPARE(table.recNo(), 3);
+
+    model.LoadApplianceMeasurements(table, 3);
+    QCOMPARE(table.recordCount(), 0);
+    QCOMPARE(table.fieldCount(), 18);
+
+    model.LoadMeasurements(table);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "3", "4", "1"}));
+    QCOMPARE(table.recNo(), 4);
+    QCOMPARE(table.asString("Datum"), "2024-05-02");
+}
+
+void TestDbModel::noOpenFile_badPaths()
+{
+    TDBModel model;
+    dataset::MemTable table;
+    QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "Soubor databáze není otevřen.");
+    QCOMPARE(errorOf([&] { model.GetSetting("Nazev"); }), "Soubor databáze není otevřen.");
+    QCOMPARE(errorOf([&] { model.OpenDatabase(m_dir->filePath("chybi/registr.sqlite")); }),
+             "unable to open database file");
+    QCOMPARE(errorOf([&] { model.OpenDatabase(""); }), "Není zadán název souboru databáze.");
+    QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "Soubor databáze není otevřen.");
+
+    QVERIFY(!TDBModel::CreateDatabase(m_dir->filePath("chybi/registr.sqlite"), "QV"));
+    QVERIFY(!TDBModel::CreateDatabase("", "QV"));
+}
+
+void TestDbModel::searchAppliances_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids");
+
+    QTest::newRow("ASCII case ignored") << "inv-00" << QStringList {"1", "2"};
+    QTest::newRow("any of the four identifiers") << "7" << QStringList {"2", "3", "7"};
+    QTest::newRow("underscore is a wildcard") << "_7" << QStringList {"2", "3", "7"};
+    QTest::newRow("empty: all but the row without identifiers")
+        << "" << QStringList {"1", "2", "3", "4", "6", "7"};
+    QTest::newRow("percent: the same") << "%" << QStringList {"1", "2", "3", "4", "6", "7"};
+    QTest::newRow("no match") << "X' OR 1=1 --" << QStringList();
+}
+
+void TestDbModel::searchAppliances()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.SearchAppliances(table, text);
+    QCOMPARE(fixture::column(table, "Id"), ids);
+    QCOMPARE(table.fieldCount(), 6);
+    QCOMPARE(table.field(5).name, "VyrobniCislo");
+}
+
+void TestDbModel::insertRecord_newRowGetsNextId()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    table.append();
+    table.setValue("Nazev", "Rychlovarná konvice");
+    table.setValue("RokVyroby", 2022);
+    qint32 newId = -1;
+    QVERIFY(model.InsertRecord("spotrebice", fixture::rowMap(table), newId));
+    QCOMPARE(newId, 8);
+    QCOMPARE(fixture::rows(m_path, "SELECT Id, Nazev, RokVyroby FROM spotrebice WHERE Id = 8"),
+             QStringList {"8|Rychlovarná konvice|2022"});
+
+    // AUTOINCREMENT never hands out the id of a deleted row again.
+    QVERIFY(model.DeleteRecord("spotrebice", 8));
+    QVERIFY(model.InsertRecord("spotrebice", fixture::rowMap(table), newId));
+    QCOMPARE(newId, 9);
+}
+
+void TestDbModel::updateRecord_storesEveryFieldWhole()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    const QStringList untouched = fixture::rows(m_path, "SELECT * FROM spotrebice WHERE Id <> 4");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    QVERIFY(table.locate("Id", 4));
+    table.edit();
+    const QString name = "O'Neil stolní lampa s vypínačem na šňůře";
+    QCOMPARE(name.size(), 40);
+    table.setValue("Nazev", name);
+    table.setValue("JmenProud", "12,5");
+    table.setValue("Sestava", 3);
+    table.setNull("Mistnost");
+    QVERIFY(model.UpdateRecord("spotrebice", 4, fixture::rowMap(table)));
+    table.post();
+
+    QCOMPARE(fixture::rows(m_path,
+                           "SELECT typeof(Id), Id, Nazev, typeof(JmenProud), JmenProud, "
+                           "typeof(Sestava), Sestava, Mistnost, Budova, RokVyroby "
+                           "FROM spotrebice WHERE Id = 4"),
+             QStringList {"integer|4|" + name + "|real|12.5|integer|3|NULL|B|2015"});
+    QCOMPARE(fixture::rows(m_path, "SELECT * FROM spotrebice WHERE Id <> 4"), untouched);
+}
+
+// Each row stores one value of JmenProud (REAL), RokVyroby (INTEGER) or Nazev (VARCHAR).
+void TestDbModel::writeValues_data()
+{
+    using dataset::FieldType;
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("real with a decimal comma as text")
+        << "JmenProud" << int(FieldType::Float) << QVariant("12,5") << "real|12.5";
+    QTest::newRow("real rounded to 15 digits")
+        << "JmenProud" << int(FieldType::Float) << QVariant(0.1 + 0.2) << "real|0.3";
+    QTest::newRow("large real") << "JmenProud" << int(FieldType::Float) << QVariant(1.5e20)
+                                << "real|1.5e+20";
+    QTest::newRow("integer as text")
+        << "RokVyroby" << int(FieldType::Integer) << QVariant(" 2019 ") << "integer|2019";
+    QTest::newRow("negative integer")
+        << "RokVyroby" << int(FieldType::Integer) << QVariant(-7) << "integer|-7";
+    QTest::newRow("large integer kept whole")
+        << "RokVyroby" << int(FieldType::Integer) << QVariant(5000000000LL) << "integer|5000000000";
+    QTest::newRow("text of a number")
+        << "Nazev" << int(FieldType::String) << QVariant(42) << "text|42";
+    QTest::newRow("invalid value is null")
+        << "Nazev" << int(FieldType::String) << QVariant() << "null|NULL";
+    QTest::newRow("not a whole number")
+        << "RokVyroby" << int(FieldType::Integer) << QVariant("dva tisíce")
+        << R"(Hodnota "dva tisíce" pole "RokVyroby" není celé číslo.)";
+    QTest::newRow("not a number") << "JmenProud" << int(FieldType::Float) << QVariant("12 A")
+                                  << R"(Hodnota "12 A" pole "JmenProud" není číslo.)";
+}
+
+void TestDbModel::writeValues()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, stored);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    TSQLInfoMap map;
+    map.Add(field, {value, dataset::FieldType(type), false});
+    const QString error = errorOf([&] { QVERIFY(model.UpdateRecord("spotrebice", 2, map)); });
+    if (error != "(no error)") {
+        QCOMPARE(error, stored);
+        return;
+    }
+    QCOMPARE(fixture::rows(
+                 m_path, QString("SELECT typeof(%1), %1 FROM spotrebice WHERE Id = 2").arg(field)),
+             QStringList {stored});
+}
+
+void TestDbModel::floatToSql_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("decimal point") << 12.5 << "12.5";
+    QTest::newRow("whole") << 230.0 << "230";
+    QTest::newRow("negative") << -0.5 << "-0.5";
+    QTest::newRow("15 digits") << 1.0 / 3.0 << "0.333333333333333";
+    QTest::newRow("large") << 1.23456789012345678e17 << "1.23456789012346E17";
+    QTest::newRow("small") << 1e-7 << "1E-7";
+}
+
+void TestDbModel::floatToSql()
+{
+    QFETCH(double, value);
+    QFETCH(QString, literal);
+    QCOMPARE(dataset::numberFormat().decimalSeparator, QChar(','));
+    QCOMPARE(TDBModel::FloatToSQL(value), literal);
+}
+
+void TestDbModel::rowWrites_otherThanOneRowRollBack()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    const QStringList before = fixture::rows(m_path, "SELECT * FROM spotrebice");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    TSQLInfoMap map;
+    map.Add("Nazev", {QString("Nikdo"), dataset::FieldType::String, false});
+    QVERIFY(!model.UpdateRecord("spotrebice", 99, map));
+    QVERIFY(!model.DeleteRecord("spotrebice", 99));
+    QVERIFY(model.DeleteRecord("spotrebice", 3));
+    QVERIFY(!model.DeleteRecord("spotrebice", 3));
+    QCOMPARE(fixture::rows(m_path, "SELECT * FROM spotrebice"), before.mid(0, 2) + before.mid(3));
+}
+
+void TestDbModel::deleteRecord_cascadesMeasurements()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    fixture::exec(m_path, fixture::sampleMeasurements());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    QVERIFY(model.DeleteRecord("spotrebice", 1));
+    QCOMPARE(fixture::rows(m_path, "SELECT Id, Spotrebic_id FROM mereni"), QStringList {"3|2"});
+    QVERIFY(model.DeleteRecord("mereni", 3));
+    QCOMPARE(fixture::rows(m_path, "SELECT COUNT(*) FROM mereni"), QStringList {"0"});
+}
+
+void TestDbModel::rowWrites_constraintViolations_data()
+{
+    QTest::addColumn<QVariant>("applianceId");
+    QTest::addColumn<QVariant>("typUkonu");
+    QTest::addColumn<QVariant>("prohlidka");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no such appliance")
+        << QVariant(99) << QVariant("Revize") << QVariant(1) << "FOREIGN KEY constraint failed";
+    QTest::newRow("check") << QVariant(1) << QVariant("Revize") << QVariant(2)
+                           << "CHECK constraint failed: Prohlidka IN (0,1)";
+    QTest::newRow("not null") << QVariant(1) << QVariant() << QVariant(0)
+                              << "NOT NULL constraint failed: mereni.TypUkonu";
+}
+
+void TestDbModel::rowWrites_constraintViolations()
+{
+    QFETCH(QVariant, applianceId);
+    QFETCH(QVariant, typUkonu);
+    QFETCH(QVariant, prohlidka);
+    QFETCH(QString, message);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    qint32 newId = -1;
+    QCOMPARE(errorOf([&] {
+                 model.InsertRecord("mereni", measurementMap(applianceId, typUkonu, prohlidka),
+                                    newId);
+             }),
+             message);
+    QCOMPARE(newId, 0);
+    QCOMPARE(fixture::rows(m_path, "SELECT COUNT(*) FROM mereni"), QStringList {"0"});
+
+    QVERIFY(model.InsertRecord("mereni", measurementMap(1, "Revize", 1), newId));
+    QCOMPARE(newId, 1);
+    QCOMPARE(fixture::rows(m_path, "SELECT Spotrebic_id, TypUkonu FROM mereni"),
+             QStringList {"1|Revize"});
+}
+
+void TestDbModel::rowWrites_unknownNames_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("settings table") << "nastaveni"
+                                    << "Klic"
+                                    << R"(Neznámá tabulka "nastaveni".)";
+    QTest::newRow("SQL for a table") << "spotrebice; DROP TABLE mereni"
+                                     << "Nazev"
+                                     << R"(Neznámá tabulka "spotrebice; DROP TABLE mereni".)";
+    QTest::newRow("column of the other table") << "mereni"
+                                               << "Nazev"
+                                               << R"(Tabulka mereni nemá sloupec "Nazev".)";
+    QTest::newRow("quote in a column name")
+        << "spotrebice"
+        << R"(Nazev" = 'x', "Typ)"
+        << R"(Tabulka spotrebice nemá sloupec "Nazev" = 'x', "Typ".)";
+}
+
+void TestDbModel::rowWrites_unknownNames()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    const QStringList before = fixture::rows(m_path, "SELECT * FROM spotrebice");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    TSQLInfoMap map;
+    map.Add(field, {QString("x"), dataset::FieldType::String, false});
+    qint32 newId = 0;
+    QCOMPARE(errorOf([&] { model.InsertRecord(table, map, newId); }), message);
+    QCOMPARE(errorOf([&] { model.UpdateRecord(table, 1, map); }), message);
+    if (!message.contains("sloupec"))
+        QCOMPARE(errorOf([&] { model.DeleteRecord(table, 1); }), message);
+    QCOMPARE(fixture::rows(m_path, "SELECT * FROM spotrebice"), before);
+    QCOMPARE(fixture::rows(m_path, "SELECT name FROM sqlite_master WHERE name = 'mereni'"),
+             QStringList {"mereni"});
+}
+
+void TestDbModel::settings_keysAndValues()
+{
+    fixture::exec(m_path, "INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Tel', NULL)");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    QCOMPARE(model.GetSetting("Nazev"), QString());
+    QCOMPARE(model.GetSetting("Tel"), QString());
+    model.SetSetting("Nazev", "Elektro Novák");
+    model.SetSetting("Nazev", "O'Neil a syn, s.r.o.");
+    // Committed at once: another connection sees it while the model is open.
+    QCOMPARE(fixture::rows(m_path, "SELECT Klic, Hodnota FROM nastaveni ORDER BY Id"),
+             (QStringList {"Verze|QV-2026-08-10", "Tel|NULL", "Nazev|O'Neil a syn, s.r.o."}));
+    QCOMPARE(model.GetSetting("Nazev"), "O'Neil a syn, s.r.o.");
+    QCOMPARE(model.GetSetting("nazev"), QString());
+}
+
+void TestDbModel::statistics()
+{
+    {
+        TDBModel model;
+        model.OpenDatabase(m_path);
+        QCOMPARE(model.GetStatistics(),
+                 "Verze souboru: QV-2026-08-10\r\nPočet spotřebičů: 0\r\nPočet měření: 0\r\n");
+    }
+    fixture::exec(m_path, fixture::sampleAppliances());
+    fixture::exec(m_path, fixture::sampleMeasurements());
+    fixture::exec(m_path, "DELETE FROM nastaveni");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    QCOMPARE(model.GetStatistics(),
+             "Verze souboru: \r\nPočet spotřebičů: 7\r\nPočet měření: 4\r\n");
+}
+
+void TestDbModel::transaction_readsStayOpenUntilClose()
+{
+    auto model = std::make_unique<TDBModel>();
+    model->OpenDatabase(m_path);
+    dataset::MemTable table;
+    model->LoadAppliances(table);
+
+    // The model's open transaction has read the file, so another writer cannot commit.
+    Connection other;
+    other.open(m_path);
+    other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Cizí')");
+    QCOMPARE(errorOf([&] { other.exec("COMMIT"); }), "database is locked");
+    other.exec("ROLLBACK");
+
+    // A committing write ends it; the next read begins it again.
+    model->SetSetting("Mesto", "Brno");
+    other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Cizí'); COMMIT");
+    model->LoadAppliances(table);
+    QCOMPARE(table.recordCount(), 1);
+    other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Druhý')");
+    QCOMPARE(errorOf([&] { other.exec("COMMIT"); }), "database is locked");
+
+    model.reset();
+    other.exec("COMMIT");
+    QCOMPARE(fixture::rows(m_path, "SELECT Nazev FROM spotrebice"),
+             (QStringList {"Cizí", "Druhý"}));
+}
+
+void TestDbModel::transaction_failedCommitLeavesNothing()
+{
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    TSQLInfoMap map;
+    map.Add("Nazev", {QString("Neuložený"), dataset::FieldType::String, false});
+    qint32 newId = -1;
+    {
+        // A reader of its own keeps the model from committing.
+        Connection reader;
+        reader.open(m_path);
+        reader.exec("BEGIN; SELECT COUNT(*) FROM spotrebice");
+        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+                 "database is locked");
+        QCOMPARE(newId, 0);
+    }
+    map.Add("Typ", {QString("druhý pokus"), dataset::FieldType::String, false});
+    QVERIFY(model.InsertRecord("spotrebice", map, newId));
+    QCOMPARE(fixture::rows(m_path, "SELECT Id, Nazev, Typ FROM spotrebice"),
+             QStringList {QString("%1|Neuložený|druhý pokus").arg(newId)});
+}
+
+void TestDbModel::errors_notADatabase()
+{
+    const QString path = m_dir->filePath("text.sqlite");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Toto není databáze.\n").repeated(300));
+    }
+    const QByteArray before = fixture::bytes(path);
+    TDBModel model;
+    model.OpenDatabase(path);
+    dataset::MemTable table;
+    QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "file is not a database");
+    QVERIFY(!table.isActive());
+    QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }), "file is not a database");
+
+    // The same model opens a register afterwards; the text file stays as it was.
+    model.OpenDatabase(m_path);
+    model.LoadAppliances(table);
+    QVERIFY(table.isActive());
+    QCOMPARE(fixture::bytes(path), before);
+}
+
+void TestDbModel::errors_foreignDatabase()
+{
+    const QString path = m_dir->filePath("cizi.sqlite");
+    fixture::exec(path,
+                  "CREATE TABLE zbozi (Id INTEGER PRIMARY KEY, Nazev TEXT);"
+                  "INSERT INTO zbozi VALUES (1, 'Kladivo');");
+    const QByteArray before = fixture::bytes(path);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    {
+        TDBModel model;
+        dataset::MemTable table;
+        model.OpenDatabase(m_path);
+        model.LoadAppliances(table);
+        model.OpenDatabase(path);
+        QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "no such table: spotrebice");
+        QCOMPARE(table.recordCount(), 7);
+        QCOMPARE(errorOf([&] { model.GetStatistics(); }), "no such table: spotrebice");
+        QCOMPARE(errorOf([&] { model.DeleteRecord("mereni", 1); }), "no such table: mereni");
+    }
+    QCOMPARE(fixture::bytes(path), before);
+}
+
+void TestDbModel::errors_exclusiveLock()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    const QByteArray before = fixture::bytes(m_path);
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    {
+        Connection other;
+        other.open(m_path);
+        other.exec("BEGIN EXCLUSIVE");
+        QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "database is locked");
+        QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }), "database is locked");
+        QVERIFY(!table.isActive());
+    }
+    model.LoadAppliances(table);
+    QCOMPARE(table.recordCount(), 7);
+    QCOMPARE(fixture::bytes(m_path), before);
+}
+
+void TestDbModel::errors_anotherWriter()
+{
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    TSQLInfoMap map;
+    map.Add("Nazev", {QString("Pájka"), dataset::FieldType::String, false});
+    qint32 newId = 0;
+    {
+        Connection other;
+        other.open(m_path);
+        other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Cizí')");
+        model.LoadAppliances(table);
+        QCOMPARE(table.recordCount(), 0);
+        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+                 "database is locked");
+    }
+    QVERIFY(model.InsertRecord("spotrebice", map, newId));
+    QCOMPARE(fixture::rows(m_path, "SELECT Nazev FROM spotrebice"), QStringList {"Pájka"});
+}
+
+void TestDbModel::errors_readOnlyFile()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    if (!setReadOnly(m_path, true))
+        QSKIP("the file cannot be made read-only here (running as root without chattr)");
+    const auto restore = qScopeGuard([&] { setReadOnly(m_path, false); });
+    const QByteArray before = fixture::bytes(m_path);
+    {
+        TDBModel model;
+        model.OpenDatabase(m_path);
+        dataset::MemTable table;
+        model.LoadAppliances(table);
+        QCOMPARE(table.recordCount(), 7);
+        TSQLInfoMap map;
+        map.Add("Nazev", {QString("x"), dataset::FieldType::String, false});
+        qint32 newId = 0;
+        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+                 "attempt to write a readonly database");
+        QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }),
+                 "attempt to write a readonly database");
+        QCOMPARE(model.GetSetting("Verze"), "QV-2026-08-10");
+    }
+    QCOMPARE(fixture::bytes(m_path), before);
+}
+
+QTEST_GUILESS_MAIN(TestDbModel)
+#include "tst_db_model.moc"
