@@ -1,12 +1,28 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "hlavni_f.h"
+
+#include "dataset/numberformat.h"
+#include "utilities/application.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Lumeta"));
-    window.resize(1000, 700);
+    Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Lumeta"));
+
+    dataset::numberFormat().thousandSeparator = QLatin1Char(' ');
+    dataset::numberFormat().decimalSeparator = QLatin1Char(',');
+
+    // Qt's own buttons and file dialogs in Czech.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    Thlavni window;
+    if (window.StartupAborted())
+        return 1;
     window.show();
     return app.exec();
 }

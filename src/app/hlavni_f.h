@@ -1,0 +1,136 @@
+#pragma once
+
+#include "program_settings.h"
+#include "record_store/db_model.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QSplitter;
+namespace dataset {
+class MemTable;
+class DataSource;
+enum class TableState;
+} // namespace dataset
+namespace dc {
+class DataGrid;
+class DataNavigator;
+} // namespace dc
+
+// How reports run.
+enum TReportRunMode { rmPreview = 0, rmPrint = 1, rmPdfExport = 2, rmDesigner = 3 };
+
+// The main window: the open register's appliance and measurement grids, the actions and the
+// menu. One instance lives for the whole run in the global `hlavni`.
+class Thlavni : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Thlavni(QWidget *parent = nullptr);
+    ~Thlavni() override;
+
+    // True when start-up found the program unable to run; the window is then not shown.
+    bool StartupAborted() const { return m_startupAborted; }
+
+    // Own data
+    TReportRunMode RezimTisku = rmPreview;
+    TNastavTridFiltr ParamTridFiltr;
+    TFindParam FindParam;
+    std::unique_ptr<TDBModel> DBModel;
+    QString AdresarProgramu;
+    std::array<QString, 20> HistorieSouboru;
+    TUzivatel Uzivatel;
+    TMajitel Majitel;
+    TNastavProgramu NastavProgramu;
+    QStringList Lhuty;
+    QDate DatumPosledniho;
+    int EditaceLeft = 0;
+    int EditaceTop = 0;
+    int PocetEditaci = 0;
+    int FiltrLeft = 0;
+    int FiltrTop = 0;
+
+    // Components
+    dataset::MemTable *MemSpotrebice = nullptr;
+    dataset::MemTable *MemMereni = nullptr;
+    dataset::DataSource *DSSpotrebice = nullptr;
+    dataset::DataSource *DSMereni = nullptr;
+    dc::DataGrid *DBGrid_Spotrebice = nullptr;
+    dc::DataGrid *DBGrid_Mereni = nullptr;
+    dc::DataNavigator *DBNav_Spotreb = nullptr;
+    dc::DataNavigator *DBNav_Mereni = nullptr;
+    QLabel *La_SpotrebPocitadlo = nullptr;
+    QLabel *La_MereniPocitadlo = nullptr;
+    QLabel *La_MereniStav = nullptr;
+    QToolButton *SB_Setrid = nullptr;
+    QMenu *HMenu_Historie = nullptr;
+    QMenu *PMenuSetrid = nullptr;
+    QSplitter *Splitter1 = nullptr;
+
+    // The action of the given name ("Akce_..."); throws for an unknown name.
+    QAction *Akce(const QString &name) const;
+
+    QString IniFileName() const;
+
+    // Files
+    void OtevritDatabazi(const QString &fileName);
+    void ZavritDatabazi();
+    void NastavAkce(bool fileOpen);
+
+    // Grids
+    void PridatSloupec(dc::DataGrid *grid, const QString &fieldName, const QString &title, int width,
+                       int alignment);
+    QString SeznamPoliMrizky(dc::DataGrid *grid, int from, int to) const;
+    static QString TextStavu(dataset::TableState state);
+
+    // Saving and deleting rows
+    void ZapsatSpotrebic();
+    void ZapsatMereni();
+
+public slots:
+    void Akce_NovySouborDBExecute();
+    void Akce_OtevritSouborDBExecute();
+    void Akce_ZavritSouborDBExecute();
+    void Akce_KonecExecute();
+    void Akce_Smazat_spotrExecute();
+    void Akce_Smazat_merExecute();
+    void Menu_Hist1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createActions();
+    void createMenu();
+    void createLayout();
+    void DSSpotrebiceDataChange(int field);
+    void DSMereniDataChange(int field);
+    void MemSpotrebiceAfterOpen();
+    void MemMereniAfterOpen();
+    void MemMereniAfterEdit();
+    void Zapsat(dataset::MemTable *table, const QString &tableName, bool isMeasurement);
+    void Smazat(dataset::MemTable *table, const QString &tableName, const QString &actionName,
+                const QString &notActiveText);
+    void SetCounter(QLabel *label, const dataset::MemTable *table);
+
+    QHash<QString, QAction *> m_actions;
+    bool m_startupAborted = false;
+    bool m_closed = false;
+};
+
+extern Thlavni *hlavni;
+
+// The program directory: the executable's folder, with a trailing separator. Tests point it at
+// a folder of their own.
+QString ProgramDirectory();
+void SetProgramDirectory(const QString &directory);

@@ -1,0 +1,63 @@
+#include "program_settings.h"
+
+#include "utilities/inifile.h"
+
+namespace {
+const QString SekceUzivatel = QStringLiteral("Uzivatel");
+const QString SekceNastaveni = QStringLiteral("Nastaveni");
+} // namespace
+
+const TextMember UzivatelKeys[12] = {
+    {"Nazev", &TUzivatel::Nazev},       {"UliceCislo", &TUzivatel::UliceCislo},
+    {"Mesto", &TUzivatel::Mesto},       {"PSC", &TUzivatel::PSC},
+    {"Stat", &TUzivatel::Stat},         {"ICO", &TUzivatel::ICO},
+    {"Osoba", &TUzivatel::Osoba},       {"Tel", &TUzivatel::Tel},
+    {"Email", &TUzivatel::Email},       {"WWW", &TUzivatel::WWW},
+    {"Rezerva1", &TUzivatel::Rezerva1}, {"Rezerva2", &TUzivatel::Rezerva2},
+};
+
+const OwnerMember MajitelKeys[11] = {
+    {"Nazev", &TMajitel::Nazev}, {"UliceCislo", &TMajitel::UliceCislo},
+    {"Mesto", &TMajitel::Mesto}, {"PSC", &TMajitel::PSC},
+    {"Stat", &TMajitel::Stat},   {"ICO", &TMajitel::ICO},
+    {"Osoba", &TMajitel::Osoba}, {"Tel", &TMajitel::Tel},
+    {"Email", &TMajitel::Email}, {"Poznamka1", &TMajitel::Poznamka1},
+    {"Poznamka2", &TMajitel::Poznamka2},
+};
+
+void ReadUzivatel(const IniFile &ini, TUzivatel &u)
+{
+    for (const TextMember &m : UzivatelKeys)
+        u.*m.member = ini.readString(SekceUzivatel, QLatin1String(m.key));
+}
+
+void WriteUzivatel(IniFile &ini, const TUzivatel &u)
+{
+    for (const TextMember &m : UzivatelKeys)
+        ini.writeString(SekceUzivatel, QLatin1String(m.key), u.*m.member);
+}
+
+void ReadNastavProgramu(const IniFile &ini, TNastavProgramu &n)
+{
+    const TNastavProgramu d;
+    n.VychoziTypUkonu = ini.readString(SekceNastaveni, QStringLiteral("VychoziTypUkonu"),
+                                       d.VychoziTypUkonu);
+    n.VychoziDatum = ini.readInteger(SekceNastaveni, QStringLiteral("VychoziDatum"), d.VychoziDatum);
+    n.VychoziRevTechnik = ini.readString(SekceNastaveni, QStringLiteral("VychoziRevTechnik"));
+    n.VychoziMerPristroj1 = ini.readString(SekceNastaveni, QStringLiteral("VychoziMerPristroj1"));
+    n.VychoziMerPristroj2 = ini.readString(SekceNastaveni, QStringLiteral("VychoziMerPristroj2"));
+    n.Jazyk = ini.readString(SekceNastaveni, QStringLiteral("Jazyk"), d.Jazyk);
+    n.PosledniSoubor = ini.readBool(SekceNastaveni, QStringLiteral("PosledniSoubor"),
+                                    d.PosledniSoubor);
+}
+
+void WriteNastavProgramu(IniFile &ini, const TNastavProgramu &n)
+{
+    ini.writeString(SekceNastaveni, QStringLiteral("VychoziTypUkonu"), n.VychoziTypUkonu);
+    ini.writeInteger(SekceNastaveni, QStringLiteral("VychoziDatum"), n.VychoziDatum);
+    ini.writeString(SekceNastaveni, QStringLiteral("VychoziRevTechnik"), n.VychoziRevTechnik);
+    ini.writeString(SekceNastaveni, QStringLiteral("VychoziMerPristroj1"), n.VychoziMerPristroj1);
+    ini.writeString(SekceNastaveni, QStringLiteral("VychoziMerPristroj2"), n.VychoziMerPristroj2);
+    ini.writeString(SekceNastaveni, QStringLiteral("Jazyk"), n.Jazyk);
+    ini.writeBool(SekceNastaveni, QStringLiteral("PosledniSoubor"), n.PosledniSoubor);
+}
