@@ -288,6 +288,9 @@ void Thlavni::createActions()
     on("Akce_Konec", &Thlavni::Akce_KonecExecute);
     on("Akce_Smazat_spotr", &Thlavni::Akce_Smazat_spotrExecute);
     on("Akce_Smazat_mer", &Thlavni::Akce_Smazat_merExecute);
+    on("Akce_Editace_spotr", &Thlavni::Akce_Editace_spotrExecute);
+    on("Akce_Editace_mer", &Thlavni::Akce_Editace_merExecute);
+    on("Akce_Lhuta", &Thlavni::Akce_LhutaExecute);
 }
 
 void Thlavni::createMenu()
@@ -438,6 +441,7 @@ void Thlavni::FormCreate()
     }
 
     Lhuty.clear();
+    NaplnitLhuty();
 
     try {
         LoadHistory(IniFileName(), HistorieSouboru);
@@ -461,6 +465,9 @@ void Thlavni::FormCreate()
     DBNav_Mereni->setDataSource(DSMereni);
     connect(DSSpotrebice, &dataset::DataSource::dataChanged, this, &Thlavni::DSSpotrebiceDataChange);
     connect(DSMereni, &dataset::DataSource::dataChanged, this, &Thlavni::DSMereniDataChange);
+    connect(DSSpotrebice, &dataset::DataSource::stateChanged, this,
+            &Thlavni::DSSpotrebiceStateChange);
+    connect(DSMereni, &dataset::DataSource::stateChanged, this, &Thlavni::DSMereniStateChange);
     connect(MemSpotrebice, &dataset::MemTable::afterOpen, this, &Thlavni::MemSpotrebiceAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterOpen, this, &Thlavni::MemMereniAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterEdit, this, &Thlavni::MemMereniAfterEdit);
@@ -593,6 +600,7 @@ void Thlavni::FormClose()
     }
     ZavritDatabazi();
     Lhuty.clear();
+    NaplnitLhuty();
 }
 
 void Thlavni::NastavAkce(bool fileOpen)

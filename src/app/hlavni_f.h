@@ -103,12 +103,20 @@ public slots:
     void Akce_Smazat_spotrExecute();
     void Akce_Smazat_merExecute();
     void Menu_Hist1Click();
+    // Record editor (hlavni_editace.cpp)
+    void Akce_Editace_spotrExecute();
+    void Akce_Editace_merExecute();
+    void DSSpotrebiceStateChange();
+    void DSMereniStateChange();
+    // Inspection intervals (hlavni_lhuty.cpp)
+    void Akce_LhutaExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
+    void NaplnitLhuty(); // fills Lhuty for the language setting (hlavni_lhuty.cpp)
     void FormClose();
     void createActions();
     void createMenu();
