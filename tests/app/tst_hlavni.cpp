@@ -1,0 +1,498 @@
+#include "apptestfixture.h"
+
+#include "data_controls/datagrid.h"
+#include "dataset/memtable.h"
+#include "record_store/sqlite_db.h"
+#include "utilities/application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+
+namespace {
+
+QString text(Thlavni *w, const char *label)
+{
+    return w->findChild<QLabel *>(QLatin1String(label))->text();
+}
+
+bool enabled(Thlavni *w, const char *action)
+{
+    return w->Akce(QLatin1String(action))->isEnabled();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char *const fileActions[] = {"Akce_ZavritSouborDB", "Akce_ExportSpotrebice",
+                                   "Akce_Smazat_spotr",   "Akce_Editace_mer",
+                                   "Akce_Report3",        "Akce_Statistika"};
+
+void verifyNoFileState(Thlavni *w)
+{
+    QCOMPARE(w->windowTitle(), QString("Lumeta"));
+    QVERIFY(!w->DBModel);
+    QVERIFY(enabled(w, "Akce_NovySouborDB"));
+    QVERIFY(enabled(w, "Akce_OtevritSouborDB"));
+    QVERIFY(w->HMenu_Historie->menuAction()->isEnabled());
+    for (const char *a : fileActions)
+        QVERIFY2(!enabled(w, a), a);
+    QVERIFY(!w->DBGrid_Spotrebice->isEnabled());
+}
+
+} // namespace
+
+class TstHlavni : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsWithDefaultsAndNoFile()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        QCOMPARE(w->pos(), QPoint(150, 70));
+        QCOMPARE(w->NastavProgramu.Jazyk, QString("Czech"));
+        QCOMPARE(w->NastavProgramu.VychoziTypUkonu, QString("Revize"));
+        QCOMPARE(w->NastavProgramu.VychoziDatum, 0);
+        verifyNoFileState(w);
+        QVERIFY(enabled(w, "Akce_Lhuta"));
+        QVERIFY(enabled(w, "Akce_OProgramu"));
+        QVERIFY(!enabled(w, "Akce_RazeniZrusit"));
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString());
+        QVERIFY(app.dialogs.seen.isEmpty());
+        // Every history item exists, hidden while its slot is empty.
+        for (int i = 1; i <= 20; ++i) {
+            auto *item = w->findChild<QAction *>(QStringLiteral("Menu_Hist%1").arg(i));
+            QVERIFY(item);
+            QVERIFY(!item->isVisible());
+        }
+        QVERIFY(w->findChild<QAction *>("HMenu_Zrusit_FiltrRazeni"));
+        QVERIFY(w->findChild<QAction *>("Hmenu_Smazat_mer"));
+    }
+
+    void startupWarnings_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("no folder")
+            << false << QByteArray()
+            << "Není nalezen adresář s texty pro jazykovou lokalizaci programu. Nedostatek "
+               "napravíte správnou instalací produktu."
+            << "";
+        QTest::newRow("no file for the language")
+            << true << QByteArray("[Nastaveni]\nJazyk=Slovak\n")
+            << "Není nalezen soubor s texty pro jazykovou lokalizaci programu. Nedostatek "
+               "napravíte správnou instalací produktu."
+            << "Soubor má název \"Slovak.xml\" a musí být umístěný v podadresáři \"Lokalizace\".";
+    }
+    void startupWarnings()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, text);
+        QFETCH(QString, expanded);
+        AppFixture app(folder);
+        app.writeIni(ini);
+        app.start();
+        QCOMPARE(app.dialogs.seen.size(), 1);
+        const DialogRequest &r = app.dialogs.seen.first();
+        QCOMPARE(r.caption, QString("Kontrola součástí programu"));
+        QCOMPARE(r.title, QString("Upozornění"));
+        QCOMPARE(r.text, text);
+        QCOMPARE(r.expandedText, expanded);
+    }
+
+    void badSettingsFallBackToDefaults()
+    {
+        AppFixture app;
+        app.writeIni("\xEF\xBB\xBF[Formular]\r\nZleva=abc\r\nZhora=-40\r\n\x01\x02garbage\r\n"
+                     "[Nastaveni]\r\nVychoziDatum=1x\r\nPosledniSoubor=0\r\n"
+                     "[Uzivatel]\r\nNazev= Elektro, s.r.o. \r\n");
+        Thlavni *w = app.start();
+        QCOMPARE(w->pos(), QPoint(150, -40));
+        QCOMPARE(w->NastavProgramu.VychoziDatum, 0);
+        QCOMPARE(w->Uzivatel.Nazev, QString("Elektro, s.r.o."));
+    }
+
+    void windowPositionRoundTrip()
+    {
+        AppFixture app;
+        {
+            Thlavni *w = app.start();
+            w->move(333, 222);
+            w->close();
+        }
+        QVERIFY(app.readIni().contains("Zleva=333"));
+        app.window.reset();
+        QCOMPARE(app.start()->pos(), QPoint(333, 222));
+    }
+
+    void newFileThroughTheDialog()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        const QString file = app.path("tarvimo.sqlite");
+        app.dialogs.answer(1, file);
+        w->Akce(QStringLiteral("Akce_NovySouborDB"))->trigger();
+
+        const DialogRequest *save = app.dialogs.find(DialogRequest::Kind::SaveFile);
+        QVERIFY(save);
+        QCOMPARE(save->caption, QString("Založení souboru"));
+        QCOMPARE(save->defaultText, QString("tarvimo"));
+        QCOMPARE(save->defaultSuffix, QString("sqlite"));
+        QVERIFY(!save->confirmOverwrite);
+
+        QVERIFY(w->DBModel);
+        QCOMPARE(w->windowTitle(), QString("Lumeta (tarvimo.sqlite)"));
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("0 z 0"));
+        QCOMPARE(text(w, "La_MereniPocitadlo"), QString("0 z 0"));
+        QCOMPARE(text(w, "La_MereniStav"), QString("  ne"));
+        QVERIFY(!enabled(w, "Akce_NovySouborDB"));
+        QVERIFY(!w->HMenu_Historie->menuAction()->isEnabled());
+        for (const char *a : fileActions)
+            QVERIFY2(enabled(w, a), a);
+        QVERIFY(!enabled(w, "Akce_RazeniFiltrZrusit"));
+        QCOMPARE(w->HistorieSouboru[0], file);
+        QVERIFY(app.readIni().contains("Hist1=" + file.toUtf8()));
+        QVERIFY(w->DBModel->GetStatistics().contains("QV-2026-08-10"));
+    }
+
+    void newFileOverExisting_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps the file") << 7;
+        QTest::newRow("closed keeps the file") << 2;
+        QTest::newRow("yes replaces it") << 6;
+    }
+    void newFileOverExisting()
+    {
+        QFETCH(int, answer);
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        app.addAppliance("Stará vrtačka");
+        w->ZavritDatabazi();
+        const QByteArray before = fileBytes(file);
+
+        app.dialogs.answer(1, file);
+        app.dialogs.answer(answer);
+        w->Akce(QStringLiteral("Akce_NovySouborDB"))->trigger();
+        const DialogRequest &q = app.dialogs.seen.last();
+        QCOMPARE(q.caption, QString("Nový soubor"));
+        QCOMPARE(q.title, QString("Pozor, soubor již existuje"));
+        QCOMPARE(q.text, QString("Chcete tento soubor smazat?"));
+        if (answer == 6) {
+            QVERIFY(w->DBModel);
+            QCOMPARE(w->MemSpotrebice->recordCount(), 0);
+        } else {
+            QVERIFY(!w->DBModel);
+            QCOMPARE(fileBytes(file), before);
+        }
+    }
+
+    void createFailureIsReported()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        app.dialogs.answer(1, app.path("missing-folder/x.sqlite"));
+        w->Akce(QStringLiteral("Akce_NovySouborDB"))->trigger();
+        QCOMPARE(app.dialogs.seen.last().title, QString("Nový soubor"));
+        QCOMPARE(app.dialogs.seen.last().text, QString("Soubor databáze se nepodařilo založit!"));
+        verifyNoFileState(w);
+    }
+
+    void savedRowsSurviveReopening()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        const qint32 a = app.addAppliance("Vrtačka \"Bosch\" 'X' \\ žluťoučký");
+        QVERIFY(a > 0);
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Browse);
+        app.addAppliance("Pila");
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("2 z 2"));
+        w->MemSpotrebice->first();
+        app.addMeasurement("2024-03-05", 1);
+        QCOMPARE(w->DatumPosledniho, QDate(2024, 3, 5));
+        QCOMPARE(text(w, "La_MereniStav"), QString("2024-03-05  VYHOVUJE"));
+        QCOMPARE(text(w, "La_MereniPocitadlo"), QString("1 z 1"));
+
+        w->ZavritDatabazi();
+        verifyNoFileState(w);
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("0 z 0"));
+        QCOMPARE(text(w, "La_MereniStav"), QString());
+
+        w->OtevritDatabazi(file);
+        QCOMPARE(w->MemSpotrebice->recordCount(), 2);
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("2 z 2")); // the last row is current
+        QCOMPARE(text(w, "La_MereniPocitadlo"), QString("0 z 0"));
+        w->MemSpotrebice->first();
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"),
+                 QString("Vrtačka \"Bosch\" 'X' \\ žluťoučký"));
+        QCOMPARE(text(w, "La_MereniPocitadlo"), QString("1 z 1"));
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("1 z 2"));
+    }
+
+    void updateKeepsRowAndRefusalCancels()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        const qint32 id = app.addAppliance("Fén");
+        w->MemSpotrebice->edit();
+        w->MemSpotrebice->setValue("JmenProud", "12,5");
+        w->ZapsatSpotrebic();
+        QCOMPARE(w->MemSpotrebice->asFloat("JmenProud"), 12.5);
+        QCOMPARE(w->MemSpotrebice->displayTextAt(0, w->MemSpotrebice->fieldIndex("JmenProud")),
+                 QString("12,50"));
+
+        // The file row disappears behind the in-memory table's back: the update changes nothing.
+        QVERIFY(w->DBModel->DeleteRecord("spotrebice", id));
+        w->MemSpotrebice->edit();
+        w->MemSpotrebice->setValue("Nazev", "Nový název");
+        w->ZapsatSpotrebic();
+        QCOMPARE(app.dialogs.seen.last().title, QString("Pozor"));
+        QCOMPARE(app.dialogs.seen.last().text, QString("Záznam se nepodařilo uložit."));
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Browse);
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Fén"));
+    }
+
+    void constraintErrorKeepsTheUsersRow()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        app.addAppliance("Fén");
+        dataset::MemTable *m = w->MemMereni;
+        m->append();
+        m->setValue("Spotrebic_id", w->MemSpotrebice->asInteger("Id"));
+        m->setValue("TypUkonu", "Revize");
+        m->setValue("Prohlidka", 2);
+        QVERIFY_THROWS_EXCEPTION(record_store::DatabaseError, w->ZapsatMereni());
+        QCOMPARE(m->state(), dataset::TableState::Insert);
+        QCOMPARE(m->asInteger("Prohlidka"), 2);
+        m->setValue("Prohlidka", 1);
+        w->ZapsatMereni();
+        QCOMPARE(m->state(), dataset::TableState::Browse);
+        QVERIFY(m->asInteger("Id") > 0);
+    }
+
+    void openingANonRegisterShowsTheErrorAndLeavesNoFileOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << "text";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("truncated register") << "truncated";
+    }
+    void openingANonRegisterShowsTheErrorAndLeavesNoFileOpen()
+    {
+        QFETCH(QString, kind);
+        AppFixture app;
+        const QString file = app.path("fake.sqlite");
+        if (kind == "foreign") {
+            record_store::Connection c;
+            c.open(file);
+            c.exec("CREATE TABLE other (a INTEGER)");
+            c.close();
+        } else if (kind == "truncated") {
+            const QString full = app.newRegister("full.sqlite");
+            QByteArray bytes = fileBytes(full);
+            bytes.truncate(bytes.size() / 2);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kind == "text" ? "this is no database\n" : "");
+        }
+        const QByteArray content = fileBytes(file);
+        Thlavni *w = app.start();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        app.dialogs.answer(1, file);
+        // Through the shortcut, so the error takes the program's own way to the user.
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        const DialogRequest *error = app.dialogs.find(DialogRequest::Kind::Error);
+        QVERIFY(error);
+        QVERIFY2(!error->text.isEmpty(), qPrintable(error->text));
+        verifyNoFileState(w);
+        QCOMPARE(w->HistorieSouboru[0], QString("none"));
+        QCOMPARE(fileBytes(file), content);
+
+        // The command works again at once.
+        const QString good = app.newRegister();
+        app.dialogs.answer(1, good);
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(w->DBModel);
+    }
+
+    void historyMenuOpensAndReorders()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        QStringList files;
+        for (int i = 0; i < 4; ++i) {
+            files << app.newRegister(QStringLiteral("r%1.sqlite").arg(i));
+            w->OtevritDatabazi(files.last());
+            w->ZavritDatabazi();
+        }
+        QCOMPARE(w->HistorieSouboru[3], files[0]);
+        const QByteArray iniBefore = app.readIni();
+        w->findChild<QAction *>("Menu_Hist1")->trigger(); // already first: nothing to write
+        QCOMPARE(app.readIni(), iniBefore);
+        w->ZavritDatabazi();
+        w->findChild<QAction *>("Menu_Hist4")->trigger();
+        QCOMPARE(w->HistorieSouboru[0], files[0]);
+        QCOMPARE(w->HistorieSouboru[1], files[3]);
+        QVERIFY(app.readIni() != iniBefore);
+        w->ZavritDatabazi();
+
+        QFile::remove(files[1]);
+        const int slot = int(std::find(w->HistorieSouboru.begin(), w->HistorieSouboru.end(),
+                                       files[1])
+                             - w->HistorieSouboru.begin())
+            + 1;
+        w->findChild<QAction *>(QStringLiteral("Menu_Hist%1").arg(slot))->trigger();
+        QCOMPARE(app.dialogs.seen.last().title, QString("Upozornění"));
+        QCOMPARE(app.dialogs.seen.last().text,
+                 QString("Soubor \"%1\" neexistuje nebo je poškozený.").arg(files[1]));
+        QVERIFY(!w->DBModel);
+    }
+
+    void lastFileAtStartup_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("present") << true;
+        QTest::newRow("empty history") << false;
+    }
+    void lastFileAtStartup()
+    {
+        QFETCH(bool, exists);
+        AppFixture app;
+        const QString file = app.newRegister();
+        app.writeIni("[Nastaveni]\nPosledniSoubor=1\n[Historie]\nHist1="
+                     + (exists ? file.toUtf8() : QByteArray("none")) + "\n");
+        Thlavni *w = app.start();
+        if (exists) {
+            QVERIFY(w->DBModel);
+            QCOMPARE(w->HistorieSouboru[0], file);
+        } else {
+            QVERIFY(!w->DBModel);
+            QCOMPARE(app.dialogs.seen.last().text,
+                     QString("Nelze otevřít soubor \"none\", protože nebyl nalezen."));
+        }
+    }
+
+    void deleteCommands()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        QAction *smazatSpotr = w->Akce(QStringLiteral("Akce_Smazat_spotr"));
+        w->OtevritDatabazi(file);
+
+        smazatSpotr->trigger();
+        QCOMPARE(app.dialogs.seen.last().title, QString("Smazat spotř."));
+        QCOMPARE(app.dialogs.seen.last().text, QString("Není vybraný záznam."));
+
+        app.addAppliance("A");
+        app.addAppliance("B");
+        app.addMeasurement("2023-01-01", 0);
+        QCOMPARE(text(w, "La_MereniStav"), QString("2023-01-01  ne"));
+
+        w->Akce(QStringLiteral("Akce_Smazat_mer"))->trigger(); // the default answer is No
+        const DialogRequest &q = app.dialogs.seen.last();
+        QCOMPARE(q.caption, QString("Smazat rev. /zk."));
+        QCOMPARE(q.title, QString("Varování"));
+        QCOMPARE(q.text, QString("Opravdu chcete odstranit tento záznam?"));
+        QCOMPARE(w->MemMereni->recordCount(), 1);
+
+        // Deleting the appliance takes its measurements with it; the neighbour becomes current.
+        app.dialogs.answer(6);
+        smazatSpotr->trigger();
+        QCOMPARE(w->MemSpotrebice->recordCount(), 1);
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("A"));
+        w->ZavritDatabazi();
+        w->OtevritDatabazi(file);
+        QCOMPARE(w->MemSpotrebice->recordCount(), 1);
+        TDBModel check;
+        check.OpenDatabase(file);
+        dataset::MemTable all;
+        check.LoadMeasurements(all);
+        QCOMPARE(all.recordCount(), 0);
+
+        // A new row not yet saved is no row to delete.
+        w->MemSpotrebice->append();
+        smazatSpotr->trigger();
+        QCOMPARE(app.dialogs.seen.last().text, QString("Není vybraný záznam."));
+    }
+
+    void deleteWithNoTableOpen()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        w->Akce_Smazat_merExecute();
+        QCOMPARE(app.dialogs.seen.last().title, QString("Smazat rev. /zk."));
+        QCOMPARE(app.dialogs.seen.last().text, QString("Tabulka měření není aktivní."));
+    }
+
+    void gridHelpers()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        const QString names = w->SeznamPoliMrizky(w->DBGrid_Spotrebice, 1, 11);
+        QCOMPARE(names.split("\r\n").size(), 11);
+        QVERIFY(names.startsWith("Nazev\r\nTyp\r\n"));
+        QVERIFY(names.endsWith("HmotnaOdpoved\r\nRokVyroby"));
+        QCOMPARE(w->SeznamPoliMrizky(w->DBGrid_Spotrebice, 3, 3), QString("Vyrobce"));
+        QCOMPARE(w->SeznamPoliMrizky(w->DBGrid_Spotrebice, 5, 4), QString());
+        QCOMPARE(w->DBGrid_Mereni->columnCount(), 18);
+        QCOMPARE(Thlavni::TextStavu(dataset::TableState::Insert), QString("[Vkládání]"));
+        QCOMPARE(Thlavni::TextStavu(dataset::TableState::Inactive), QString());
+    }
+
+    void displayFormatsAfterOpen()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        dataset::MemTable *t = w->MemSpotrebice;
+        t->append();
+        t->setValue("Nazev", "X");
+        t->setValue("JmenProud", 16);
+        t->setValue("DelkaSitPrivodu", 3);
+        t->setValue("RokVyroby", 7);
+        w->ZapsatSpotrebic();
+        QCOMPARE(t->displayTextAt(0, t->fieldIndex("JmenProud")), QString("16,00"));
+        QCOMPARE(t->displayTextAt(0, t->fieldIndex("DelkaSitPrivodu")), QString("3,0"));
+        QCOMPARE(t->displayTextAt(0, t->fieldIndex("RokVyroby")), QString("0007"));
+        // A new appliance row empties the measurement grid.
+        t->append();
+        QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("0 z 1"));
+        QCOMPARE(w->MemMereni->recordCount(), 0);
+        QVERIFY(w->MemMereni->fieldIndex("Datum") >= 0);
+    }
+};
+
+// The program's own application object, so errors escaping a command reach its handler.
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TstHlavni test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hlavni.moc"
