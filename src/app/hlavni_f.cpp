@@ -600,7 +600,6 @@ void Thlavni::FormClose()
     }
     ZavritDatabazi();
     Lhuty.clear();
-    NaplnitLhuty();
 }
 
 void Thlavni::NastavAkce(bool fileOpen)
