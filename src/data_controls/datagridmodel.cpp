@@ -6,11 +6,8 @@ DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void DataGridModel::setDataSource(dataset::DataSource *source)
 {
-    if (m_source == source)
+    if (!dataset::rebindDataSource(m_source, source, this))
         return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
     if (m_source) {
         connect(m_source, &dataset::DataSource::tableEvent, this, &DataGridModel::onTableEvent);
         connect(m_source, &dataset::DataSource::stateChanged, this, &DataGridModel::updateMarker);

@@ -20,11 +20,8 @@ DataLookupComboBox::DataLookupComboBox(QWidget *parent) : QComboBox(parent), Dat
 
 void DataLookupComboBox::setListSource(dataset::DataSource *source)
 {
-    if (m_listSource == source)
+    if (!dataset::rebindDataSource(m_listSource, source, this))
         return;
-    if (m_listSource)
-        disconnect(m_listSource, nullptr, this, nullptr);
-    m_listSource = source;
     if (m_listSource) {
         connect(m_listSource, &dataset::DataSource::tableEvent, this,
                 [this](dataset::DataEvent event) {

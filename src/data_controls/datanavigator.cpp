@@ -64,11 +64,8 @@ DataNavigator::DataNavigator(QWidget *parent) : QWidget(parent)
 
 void DataNavigator::setDataSource(dataset::DataSource *source)
 {
-    if (m_source == source)
+    if (!dataset::rebindDataSource(m_source, source, this))
         return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
     if (m_source) {
         connect(m_source, &dataset::DataSource::dataChanged, this, &DataNavigator::updateButtons);
         connect(m_source, &dataset::DataSource::stateChanged, this, &DataNavigator::updateButtons);

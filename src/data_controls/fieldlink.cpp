@@ -59,11 +59,8 @@ FieldLink::~FieldLink()
 
 void FieldLink::setDataSource(dataset::DataSource *source)
 {
-    if (m_source == source)
+    if (!dataset::rebindDataSource(m_source, source, this))
         return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
     if (m_source) {
         connect(m_source, &dataset::DataSource::dataChanged, this, &FieldLink::onDataChanged);
         connect(m_source, &dataset::DataSource::stateChanged, this, &FieldLink::onStateChanged);

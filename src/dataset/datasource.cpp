@@ -41,4 +41,14 @@ void DataSource::onDataEvent(DataEvent event, int row, int field)
     }
 }
 
+bool rebindDataSource(QPointer<DataSource> &current, DataSource *source, QObject *receiver)
+{
+    if (current == source)
+        return false;
+    if (current)
+        QObject::disconnect(current, nullptr, receiver, nullptr);
+    current = source;
+    return true;
+}
+
 } // namespace dataset

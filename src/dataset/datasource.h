@@ -32,4 +32,8 @@ private:
     QPointer<MemTable> m_table;
 };
 
+// Points `current` at `source`, first dropping every connection from the old source to
+// `receiver`. False when `source` is already the current one, so the caller has nothing to do.
+bool rebindDataSource(QPointer<DataSource> &current, DataSource *source, QObject *receiver);
+
 } // namespace dataset
