@@ -1,6 +1,7 @@
 #include "hlavni_f.h"
 
 #include "actionbutton.h"
+#include "editace_f.h"
 #include "imagelist.h"
 
 #include "data_controls/datagrid.h"
@@ -580,6 +581,10 @@ void Thlavni::FormCreate()
 
 void Thlavni::closeEvent(QCloseEvent *event)
 {
+    if (!m_startupAborted && !Teditace::ZavritOtevreny()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -659,6 +664,9 @@ void Thlavni::Akce_NovySouborDBExecute()
 
 void Thlavni::Akce_ZavritSouborDBExecute()
 {
+    // A row the editor holds unsaved is asked about first; the user may keep the file open.
+    if (!Teditace::ZavritOtevreny())
+        return;
     ZavritDatabazi();
 }
 
