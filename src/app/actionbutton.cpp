@@ -4,8 +4,7 @@
 #include <QActionEvent>
 
 ActionButton::ActionButton(QAction *action, const QString &ownCaption, QWidget *parent)
-    : QToolButton(parent)
-    , m_ownCaption(ownCaption)
+    : QToolButton(parent), m_ownCaption(ownCaption)
 {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setDefaultAction(action);

@@ -216,8 +216,7 @@ void SetProgramDirectory(const QString &directory)
     programDirectoryOverride() = directory;
 }
 
-Thlavni::Thlavni(QWidget *parent)
-    : QMainWindow(parent)
+Thlavni::Thlavni(QWidget *parent) : QMainWindow(parent)
 {
     hlavni = this;
     setObjectName(QStringLiteral("hlavni"));
@@ -455,8 +454,9 @@ void Thlavni::FormCreate()
                                          "VyrobniCislo;Budova;Mistnost;HmotnaOdpoved;RokVyroby");
 
     // Data-aware controls refuse text their field cannot take; the user is told why.
-    dc::FieldLink::setInvalidValueHandler(
-        [](QWidget *, const QString &message) { ShowInfo(QStringLiteral("Chybný vstup"), message); });
+    dc::FieldLink::setInvalidValueHandler([](QWidget *, const QString &message) {
+        ShowInfo(QStringLiteral("Chybný vstup"), message);
+    });
 
     DSSpotrebice->setDataSet(MemSpotrebice);
     DSMereni->setDataSet(MemMereni);
@@ -464,7 +464,8 @@ void Thlavni::FormCreate()
     DBNav_Spotreb->setDataSource(DSSpotrebice);
     DBGrid_Mereni->setDataSource(DSMereni);
     DBNav_Mereni->setDataSource(DSMereni);
-    connect(DSSpotrebice, &dataset::DataSource::dataChanged, this, &Thlavni::DSSpotrebiceDataChange);
+    connect(DSSpotrebice, &dataset::DataSource::dataChanged, this,
+            &Thlavni::DSSpotrebiceDataChange);
     connect(DSMereni, &dataset::DataSource::dataChanged, this, &Thlavni::DSMereniDataChange);
     connect(DSSpotrebice, &dataset::DataSource::stateChanged, this,
             &Thlavni::DSSpotrebiceStateChange);
@@ -472,10 +473,10 @@ void Thlavni::FormCreate()
     connect(MemSpotrebice, &dataset::MemTable::afterOpen, this, &Thlavni::MemSpotrebiceAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterOpen, this, &Thlavni::MemMereniAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterEdit, this, &Thlavni::MemMereniAfterEdit);
-    connect(DBGrid_Spotrebice, &dc::DataGrid::gridDoubleClicked, Akce(QStringLiteral("Akce_Editace_spotr")),
-            &QAction::trigger);
-    connect(DBGrid_Mereni, &dc::DataGrid::gridDoubleClicked, Akce(QStringLiteral("Akce_Editace_mer")),
-            &QAction::trigger);
+    connect(DBGrid_Spotrebice, &dc::DataGrid::gridDoubleClicked,
+            Akce(QStringLiteral("Akce_Editace_spotr")), &QAction::trigger);
+    connect(DBGrid_Mereni, &dc::DataGrid::gridDoubleClicked,
+            Akce(QStringLiteral("Akce_Editace_mer")), &QAction::trigger);
 
     struct Column
     {
@@ -539,9 +540,10 @@ void Thlavni::FormCreate()
     const QString lokalizace = AdresarProgramu + QStringLiteral("Lokalizace");
     const QString kontrola = QStringLiteral("Kontrola součástí programu");
     if (!QFileInfo(lokalizace).isDir()) {
-        ShowWarning(kontrola, QStringLiteral("Upozornění"),
-                    QStringLiteral("Není nalezen adresář s texty pro jazykovou lokalizaci programu. "
-                                   "Nedostatek napravíte správnou instalací produktu."));
+        ShowWarning(
+            kontrola, QStringLiteral("Upozornění"),
+            QStringLiteral("Není nalezen adresář s texty pro jazykovou lokalizaci programu. "
+                           "Nedostatek napravíte správnou instalací produktu."));
     } else if (!QFileInfo::exists(lokalizace + QDir::separator() + NastavProgramu.Jazyk
                                   + QStringLiteral(".xml"))) {
         ShowWarning(kontrola, QStringLiteral("Upozornění"),
@@ -573,8 +575,9 @@ void Thlavni::FormCreate()
                 HandleException(e);
             }
         } else {
-            ShowInfo(QStringLiteral("Upozornění"), QStringLiteral("Nelze otevřít soubor \"") + last
-                                                       + QStringLiteral("\", protože nebyl nalezen."));
+            ShowInfo(QStringLiteral("Upozornění"),
+                     QStringLiteral("Nelze otevřít soubor \"") + last
+                         + QStringLiteral("\", protože nebyl nalezen."));
         }
     }
 }
@@ -610,11 +613,16 @@ void Thlavni::FormClose()
 void Thlavni::NastavAkce(bool fileOpen)
 {
     static const char *const fileActions[] = {
-        "Akce_ZavritSouborDB", "Akce_ExportSpotrebice", "Akce_ExportMereni",   "Akce_Import",
-        "Akce_OtevritKartu",   "Akce_Editace_spotr",    "Akce_Smazat_spotr",   "Akce_Editace_mer",
-        "Akce_Smazat_mer",     "Akce_Hledat",           "Akce_HledatDalsi",    "Akce_HledatPredchozi",
-        "Akce_RazeniFiltr",    "Akce_Tisk1",            "Akce_Tisk2",          "Akce_Report1",
-        "Akce_Report2",        "Akce_Report3",          "Akce_UdajeMajitele",  "Akce_VypisZaznamu",
+        "Akce_ZavritSouborDB", "Akce_ExportSpotrebice",
+        "Akce_ExportMereni",   "Akce_Import",
+        "Akce_OtevritKartu",   "Akce_Editace_spotr",
+        "Akce_Smazat_spotr",   "Akce_Editace_mer",
+        "Akce_Smazat_mer",     "Akce_Hledat",
+        "Akce_HledatDalsi",    "Akce_HledatPredchozi",
+        "Akce_RazeniFiltr",    "Akce_Tisk1",
+        "Akce_Tisk2",          "Akce_Report1",
+        "Akce_Report2",        "Akce_Report3",
+        "Akce_UdajeMajitele",  "Akce_VypisZaznamu",
         "Akce_Statistika",
     };
     Akce(QStringLiteral("Akce_NovySouborDB"))->setEnabled(!fileOpen);
@@ -633,9 +641,9 @@ void Thlavni::NastavAkce(bool fileOpen)
 
 void Thlavni::Akce_OtevritSouborDBExecute()
 {
-    const QString fileName = ChooseOpenFile(this, QStringLiteral("Vyberte soubor revize"),
-                                            AdresarProgramu,
-                                            QStringLiteral("Databaze SQlite (*.sqlite)"));
+    const QString fileName
+        = ChooseOpenFile(this, QStringLiteral("Vyberte soubor revize"), AdresarProgramu,
+                         QStringLiteral("Databaze SQlite (*.sqlite)"));
     if (!fileName.isEmpty())
         OtevritDatabazi(fileName);
 }
@@ -643,10 +651,9 @@ void Thlavni::Akce_OtevritSouborDBExecute()
 void Thlavni::Akce_NovySouborDBExecute()
 {
     const QString caption = Akce(QStringLiteral("Akce_NovySouborDB"))->text();
-    const QString fileName = ChooseSaveFile(this, QStringLiteral("Založení souboru"), QString(),
-                                            QStringLiteral("tarvimo"),
-                                            QStringLiteral("Database SQLite (*.sqlite)"),
-                                            QStringLiteral("sqlite"), false);
+    const QString fileName = ChooseSaveFile(
+        this, QStringLiteral("Založení souboru"), QString(), QStringLiteral("tarvimo"),
+        QStringLiteral("Database SQLite (*.sqlite)"), QStringLiteral("sqlite"), false);
     if (fileName.isEmpty())
         return;
     if (QFileInfo::exists(fileName)) {
@@ -685,8 +692,9 @@ void Thlavni::Menu_Hist1Click()
     if (QFileInfo(fileName).isFile())
         OtevritDatabazi(fileName);
     else
-        ShowInfo(QStringLiteral("Upozornění"), QStringLiteral("Soubor \"") + fileName
-                                                   + QStringLiteral("\" neexistuje nebo je poškozený."));
+        ShowInfo(QStringLiteral("Upozornění"),
+                 QStringLiteral("Soubor \"") + fileName
+                     + QStringLiteral("\" neexistuje nebo je poškozený."));
 }
 
 void Thlavni::OtevritDatabazi(const QString &fileName)
@@ -747,8 +755,8 @@ void Thlavni::PridatSloupec(dc::DataGrid *grid, const QString &fieldName, const 
         values = Qt::AlignRight;
     else if (alignment == 2)
         values = Qt::AlignHCenter;
-    grid->addColumn(dc::GridColumn{fieldName, title, width, values | Qt::AlignVCenter,
-                                   Qt::AlignHCenter | Qt::AlignVCenter});
+    grid->addColumn(dc::GridColumn {fieldName, title, width, values | Qt::AlignVCenter,
+                                    Qt::AlignHCenter | Qt::AlignVCenter});
 }
 
 QString Thlavni::SeznamPoliMrizky(dc::DataGrid *grid, int from, int to) const
@@ -823,15 +831,17 @@ void Thlavni::MemSpotrebiceAfterOpen()
 
 void Thlavni::MemMereniAfterOpen()
 {
-    setDisplayFormats(MemMereni, {{"OdporOchrVodice", "0.00"},
-                                  {"DotykProud", "0.00"},
-                                  {"RozdilProud", "0.00"},
-                                  {"NahradUnikProud", "0.000"}});
+    setDisplayFormats(MemMereni,
+                      {{"OdporOchrVodice", "0.00"},
+                       {"DotykProud", "0.00"},
+                       {"RozdilProud", "0.00"},
+                       {"NahradUnikProud", "0.000"}});
 }
 
 void Thlavni::MemMereniAfterEdit()
 {
-    if (MemMereni->isNull(QStringLiteral("Id")) || MemMereni->isNull(QStringLiteral("Spotrebic_id"))) {
+    if (MemMereni->isNull(QStringLiteral("Id"))
+        || MemMereni->isNull(QStringLiteral("Spotrebic_id"))) {
         MemMereni->cancel();
         MemMereni->append();
     }
@@ -855,7 +865,7 @@ void Thlavni::Zapsat(dataset::MemTable *table, const QString &tableName, bool is
     TSQLInfoMap map;
     for (int f = 0; f < table->fieldCount(); ++f) {
         const QVariant v = table->value(f);
-        map.Add(table->field(f).name, TSQLInfo{v, table->field(f).type, !v.isValid()});
+        map.Add(table->field(f).name, TSQLInfo {v, table->field(f).type, !v.isValid()});
     }
     if (id >= 1) {
         if (DBModel->UpdateRecord(tableName, id, map)) {
@@ -890,8 +900,8 @@ void Thlavni::Akce_Smazat_merExecute()
            QStringLiteral("Tabulka měření není aktivní."));
 }
 
-void Thlavni::Smazat(dataset::MemTable *table, const QString &tableName,
-                     const QString &actionName, const QString &notActiveText)
+void Thlavni::Smazat(dataset::MemTable *table, const QString &tableName, const QString &actionName,
+                     const QString &notActiveText)
 {
     const QString caption = Akce(actionName)->text();
     if (!table->isActive()) {

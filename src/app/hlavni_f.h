@@ -86,8 +86,8 @@ public:
     void NastavAkce(bool fileOpen);
 
     // Grids
-    void PridatSloupec(dc::DataGrid *grid, const QString &fieldName, const QString &title, int width,
-                       int alignment);
+    void PridatSloupec(dc::DataGrid *grid, const QString &fieldName, const QString &title,
+                       int width, int alignment);
     QString SeznamPoliMrizky(dc::DataGrid *grid, int from, int to) const;
     static QString TextStavu(dataset::TableState state);
 

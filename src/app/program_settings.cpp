@@ -17,11 +17,11 @@ const TextMember UzivatelKeys[12] = {
 };
 
 const OwnerMember MajitelKeys[11] = {
-    {"Nazev", &TMajitel::Nazev}, {"UliceCislo", &TMajitel::UliceCislo},
-    {"Mesto", &TMajitel::Mesto}, {"PSC", &TMajitel::PSC},
-    {"Stat", &TMajitel::Stat},   {"ICO", &TMajitel::ICO},
-    {"Osoba", &TMajitel::Osoba}, {"Tel", &TMajitel::Tel},
-    {"Email", &TMajitel::Email}, {"Poznamka1", &TMajitel::Poznamka1},
+    {"Nazev", &TMajitel::Nazev},         {"UliceCislo", &TMajitel::UliceCislo},
+    {"Mesto", &TMajitel::Mesto},         {"PSC", &TMajitel::PSC},
+    {"Stat", &TMajitel::Stat},           {"ICO", &TMajitel::ICO},
+    {"Osoba", &TMajitel::Osoba},         {"Tel", &TMajitel::Tel},
+    {"Email", &TMajitel::Email},         {"Poznamka1", &TMajitel::Poznamka1},
     {"Poznamka2", &TMajitel::Poznamka2},
 };
 
@@ -40,15 +40,16 @@ void WriteUzivatel(IniFile &ini, const TUzivatel &u)
 void ReadNastavProgramu(const IniFile &ini, TNastavProgramu &n)
 {
     const TNastavProgramu d;
-    n.VychoziTypUkonu = ini.readString(SekceNastaveni, QStringLiteral("VychoziTypUkonu"),
-                                       d.VychoziTypUkonu);
-    n.VychoziDatum = ini.readInteger(SekceNastaveni, QStringLiteral("VychoziDatum"), d.VychoziDatum);
+    n.VychoziTypUkonu
+        = ini.readString(SekceNastaveni, QStringLiteral("VychoziTypUkonu"), d.VychoziTypUkonu);
+    n.VychoziDatum
+        = ini.readInteger(SekceNastaveni, QStringLiteral("VychoziDatum"), d.VychoziDatum);
     n.VychoziRevTechnik = ini.readString(SekceNastaveni, QStringLiteral("VychoziRevTechnik"));
     n.VychoziMerPristroj1 = ini.readString(SekceNastaveni, QStringLiteral("VychoziMerPristroj1"));
     n.VychoziMerPristroj2 = ini.readString(SekceNastaveni, QStringLiteral("VychoziMerPristroj2"));
     n.Jazyk = ini.readString(SekceNastaveni, QStringLiteral("Jazyk"), d.Jazyk);
-    n.PosledniSoubor = ini.readBool(SekceNastaveni, QStringLiteral("PosledniSoubor"),
-                                    d.PosledniSoubor);
+    n.PosledniSoubor
+        = ini.readBool(SekceNastaveni, QStringLiteral("PosledniSoubor"), d.PosledniSoubor);
 }
 
 void WriteNastavProgramu(IniFile &ini, const TNastavProgramu &n)

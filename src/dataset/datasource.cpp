@@ -2,9 +2,7 @@
 
 namespace dataset {
 
-DataSource::DataSource(QObject *parent)
-    : QObject(parent)
-{}
+DataSource::DataSource(QObject *parent) : QObject(parent) { }
 
 void DataSource::setDataSet(MemTable *table)
 {

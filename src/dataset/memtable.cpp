@@ -40,13 +40,13 @@ qint64 dateTimeToMs(const QDateTime &dt)
 QDateTime msToDateTime(qint64 ms)
 {
     const qint64 day = ms >= 0 ? ms / msPerDay : -((-ms + msPerDay - 1) / msPerDay);
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * msPerDay)));
+    return QDateTime(QDate::fromJulianDay(day),
+                     QTime::fromMSecsSinceStartOfDay(int(ms - day * msPerDay)));
 }
 
 } // namespace
 
-MemTable::MemTable(QObject *parent)
-    : QObject(parent)
+MemTable::MemTable(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<dataset::DataEvent>();
 }
@@ -308,7 +308,7 @@ void MemTable::post()
     int row = m_cur;
     if (m_state == TableState::Insert) {
         for (Column &c : m_columns) {
-            c.cells.push_back(Cell{0});
+            c.cells.push_back(Cell {0});
             c.nulls.push_back(1);
         }
         row = m_rowCount++;
@@ -367,8 +367,8 @@ bool MemTable::locate(const QString &fieldName, const QVariant &value, int optio
     const int f = fieldIndexChecked(fieldName);
     const bool textual = typeClass(m_fields[f].type) == TypeClass::Text
         || (options & (CaseInsensitive | PartialKey));
-    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive
-                                                              : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString key = value.toString();
     QVariant typed;
     if (!textual) {
@@ -382,8 +382,7 @@ bool MemTable::locate(const QString &fieldName, const QVariant &value, int optio
         bool match;
         if (textual) {
             const QString text = textAt(row, f);
-            match = (options & PartialKey) ? text.startsWith(key, cs)
-                                           : text.compare(key, cs) == 0;
+            match = (options & PartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
         } else {
             match = stored(row, f) == typed;
         }
@@ -663,8 +662,9 @@ QVariant MemTable::convert(const FieldDef &def, const QVariant &v)
             return QVariant(qlonglong(d));
         }
         bool ok = false;
-        const qlonglong i = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                              : v.toLongLong(&ok);
+        const qlonglong i = v.typeId() == QMetaType::QString
+            ? v.toString().trimmed().toLongLong(&ok)
+            : v.toLongLong(&ok);
         if (!ok)
             throw fail();
         return QVariant(i);
@@ -686,15 +686,17 @@ QVariant MemTable::convert(const FieldDef &def, const QVariant &v)
         }
         return QVariant(v.toBool());
     case TypeClass::Date: {
-        const QDate d = v.typeId() == QMetaType::QString ? QDate::fromString(v.toString(), Qt::ISODate)
-                                                          : v.toDate();
+        const QDate d = v.typeId() == QMetaType::QString
+            ? QDate::fromString(v.toString(), Qt::ISODate)
+            : v.toDate();
         if (!d.isValid())
             throw fail();
         return QVariant(d);
     }
     case TypeClass::Time: {
-        const QTime t = v.typeId() == QMetaType::QString ? QTime::fromString(v.toString(), Qt::ISODate)
-                                                          : v.toTime();
+        const QTime t = v.typeId() == QMetaType::QString
+            ? QTime::fromString(v.toString(), Qt::ISODate)
+            : v.toTime();
         if (!t.isValid())
             throw fail();
         return QVariant(t);
@@ -718,11 +720,8 @@ QVariant MemTable::convert(const FieldDef &def, const QVariant &v)
 // ---- loader ----
 
 MemTable::Loader::Loader(MemTable &table, const QList<FieldDef> &fields)
-    : m_table(table)
-    , m_fields(fields)
-    , m_columns(emptyColumns(fields))
-{
-}
+    : m_table(table), m_fields(fields), m_columns(emptyColumns(fields))
+{ }
 
 void MemTable::Loader::reserve(qsizetype rows)
 {
@@ -735,7 +734,7 @@ void MemTable::Loader::reserve(qsizetype rows)
 void MemTable::Loader::addRow()
 {
     for (Column &c : m_columns) {
-        c.cells.push_back(Cell{0});
+        c.cells.push_back(Cell {0});
         c.nulls.push_back(1);
     }
     ++m_rows;

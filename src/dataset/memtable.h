@@ -15,15 +15,15 @@ enum class TableState { Inactive, Browse, Edit, Insert };
 
 // What changed; bound controls (through a DataSource) and grid models listen to these.
 enum class DataEvent {
-    Opened,        // load or open: fields and rows replaced
-    Closed,        // table closed: no fields, no rows
-    Cleared,       // rows removed, fields kept
-    Scrolled,      // current row moved
-    FieldChanged,  // a field of the edit buffer changed
+    Opened, // load or open: fields and rows replaced
+    Closed, // table closed: no fields, no rows
+    Cleared, // rows removed, fields kept
+    Scrolled, // current row moved
+    FieldChanged, // a field of the edit buffer changed
     AppendStarted, // a pending row appears after the last row
-    Posted,        // the edit buffer was written into the row (row = its index)
-    Cancelled,     // the edit buffer was dropped (a pending row disappears)
-    Deleted,       // row `row` was removed
+    Posted, // the edit buffer was written into the row (row = its index)
+    Cancelled, // the edit buffer was dropped (a pending row disappears)
+    Deleted, // row `row` was removed
     DataSetChanged // anything, after controls were enabled again
 };
 
@@ -101,7 +101,7 @@ public:
     // as the one after the last (see displayRowCount) and shows a row being edited as edited.
     int displayRowCount() const;
     QVariant valueAt(int row, int field) const;
-    QString textAt(int row, int field) const;        // the plain field text
+    QString textAt(int row, int field) const; // the plain field text
     QString displayTextAt(int row, int field) const; // with the field's display format
 
     // Plain text of a value of the given type: "" for null, decimal integers, the general
@@ -127,7 +127,7 @@ private:
         TypeClass cls = TypeClass::Text;
         std::vector<Cell> cells;
         std::vector<quint8> nulls;
-        QByteArray arena;     // text and binary bytes of this column
+        QByteArray arena; // text and binary bytes of this column
         qsizetype wasted = 0; // arena bytes no row refers to any more
     };
 

@@ -1,7 +1,7 @@
 #include "numberformat.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace dataset {
 
@@ -17,7 +17,7 @@ struct Decimal
 {
     bool negative = false;
     QByteArray digits; // significant digits, no leading zeros, at least one
-    int exponent = 0;  // value = 0.d1d2d3... * 10^(exponent)
+    int exponent = 0; // value = 0.d1d2d3... * 10^(exponent)
 };
 
 // Decimal digits of a finite value rounded to `precision` significant digits.
@@ -49,7 +49,8 @@ Decimal toDecimal(double value, int precision)
 
 QString formatGeneral(double value, int precision, QChar decimalSeparator)
 {
-    const QChar sep = decimalSeparator.isNull() ? numberFormat().decimalSeparator : decimalSeparator;
+    const QChar sep
+        = decimalSeparator.isNull() ? numberFormat().decimalSeparator : decimalSeparator;
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))

@@ -29,9 +29,9 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const char *const fileActions[] = {"Akce_ZavritSouborDB", "Akce_ExportSpotrebice",
-                                   "Akce_Smazat_spotr",   "Akce_Editace_mer",
-                                   "Akce_Report3",        "Akce_Statistika"};
+const char *const fileActions[]
+    = {"Akce_ZavritSouborDB", "Akce_ExportSpotrebice", "Akce_Smazat_spotr",
+       "Akce_Editace_mer",    "Akce_Report3",          "Akce_Statistika"};
 
 void verifyNoFileState(Thlavni *w)
 {
@@ -361,9 +361,9 @@ private slots:
         w->ZavritDatabazi();
 
         QFile::remove(files[1]);
-        const int slot = int(std::find(w->HistorieSouboru.begin(), w->HistorieSouboru.end(),
-                                       files[1])
-                             - w->HistorieSouboru.begin())
+        const int slot
+            = int(std::find(w->HistorieSouboru.begin(), w->HistorieSouboru.end(), files[1])
+                  - w->HistorieSouboru.begin())
             + 1;
         w->findChild<QAction *>(QStringLiteral("Menu_Hist%1").arg(slot))->trigger();
         QCOMPARE(app.dialogs.seen.last().title, QString("Upozornění"));

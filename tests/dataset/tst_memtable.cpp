@@ -225,8 +225,8 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("null") << int(FieldType::Integer) << QVariant() << "";
-        QTest::newRow("negative integer") << int(FieldType::LargeInt) << QVariant(-12345678901LL)
-                                          << "-12345678901";
+        QTest::newRow("negative integer")
+            << int(FieldType::LargeInt) << QVariant(-12345678901LL) << "-12345678901";
         QTest::newRow("real") << int(FieldType::Float) << QVariant(0.05) << "0,05";
         QTest::newRow("boolean") << int(FieldType::Boolean) << QVariant(true) << "True";
         QTest::newRow("text kept") << int(FieldType::Memo) << QVariant(" a\tb\n") << " a\tb\n";
@@ -319,8 +319,7 @@ private slots:
         ds.setDataSet(&t);
         QSignalSpy changed(&ds, &DataSource::dataChanged);
         t.disableControls();
-        for (t.first(); !t.eof(); t.next()) {
-        }
+        for (t.first(); !t.eof(); t.next()) { }
         QCOMPARE(changed.count(), 0);
         t.enableControls();
         QCOMPARE(changed.count(), 1);

@@ -35,17 +35,28 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two places") << 0.5 << "0.00" << "0,50";
-        QTest::newRow("rounds half up") << 2.675 << "0.00" << "2,68";
-        QTest::newRow("three places") << 1.0 << "0.000" << "1,000";
-        QTest::newRow("one place carry") << 9.96 << "0.0" << "10,0";
-        QTest::newRow("padded year") << 998.0 << "0000" << "0998";
-        QTest::newRow("integer pattern rounds") << 12.5 << "0" << "13";
-        QTest::newRow("negative") << -3.14159 << "0.00" << "-3,14";
-        QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0,00";
-        QTest::newRow("grouping") << 1234567.891 << "#,##0.00" << "1 234 567,89";
-        QTest::newRow("optional decimals") << 1.5 << "0.##" << "1,5";
-        QTest::newRow("small with places") << 0.0004 << "0.000" << "0,000";
+        QTest::newRow("two places") << 0.5 << "0.00"
+                                    << "0,50";
+        QTest::newRow("rounds half up") << 2.675 << "0.00"
+                                        << "2,68";
+        QTest::newRow("three places") << 1.0 << "0.000"
+                                      << "1,000";
+        QTest::newRow("one place carry") << 9.96 << "0.0"
+                                         << "10,0";
+        QTest::newRow("padded year") << 998.0 << "0000"
+                                     << "0998";
+        QTest::newRow("integer pattern rounds") << 12.5 << "0"
+                                                << "13";
+        QTest::newRow("negative") << -3.14159 << "0.00"
+                                  << "-3,14";
+        QTest::newRow("negative rounds to zero") << -0.001 << "0.00"
+                                                 << "0,00";
+        QTest::newRow("grouping") << 1234567.891 << "#,##0.00"
+                                  << "1 234 567,89";
+        QTest::newRow("optional decimals") << 1.5 << "0.##"
+                                           << "1,5";
+        QTest::newRow("small with places") << 0.0004 << "0.000"
+                                           << "0,000";
     }
     void pattern()
     {
