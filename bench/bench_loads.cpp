@@ -1,15 +1,14 @@
+#include "bench_support.h"
 #include "register_generator.h"
 
 #include <dataset/memtable.h>
 #include <record_store/db_model.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <sqlite3.h>
 
@@ -17,72 +16,15 @@
 // the same statements, and reports the process's peak memory. Without a register it generates
 // one of 100 000 appliances with 10 measurements each.
 
+using bench::BareConnection;
+using bench::bestOf;
+using bench::readAll;
+using bench::seconds;
+
 namespace {
 
 constexpr double maxRatio = 2.0;
 constexpr double maxPeakMb = 150.0;
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// Reads every column of every row and keeps nothing: the least any load has to do.
-qint64 readAll(sqlite3_stmt *stmt)
-{
-    qint64 sink = 0;
-    const int columns = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                sink += sqlite3_column_int64(stmt, c);
-                break;
-            case SQLITE_FLOAT:
-                sink += qint64(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_TEXT:
-                sink += sqlite3_column_text(stmt, c)[0] + sqlite3_column_bytes(stmt, c);
-                break;
-            case SQLITE_BLOB:
-                sink += sqlite3_column_bytes(stmt, c);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_reset(stmt);
-    return sink;
-}
-
-class BareConnection
-{
-public:
-    explicit BareConnection(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                            nullptr)
-            != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
-    }
-    ~BareConnection() { sqlite3_close_v2(m_db); }
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr)
-            != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(m_db));
-        return stmt;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 double peakMb()
 {
@@ -102,19 +44,6 @@ bool report(const char *what, double model, double bare)
     std::printf("%-44s model %8.3f s   bare %8.3f s   ratio %5.2f  %s\n", what, model, bare, ratio,
                 ratio <= maxRatio ? "ok" : "MISSED (target <= 2.0)");
     return ratio <= maxRatio;
-}
-
-// The best of a few runs, alternating model and bare loop so that both see the same caches.
-std::pair<double, double> bestOf(int runs, const std::function<void()> &model,
-                                 const std::function<void()> &bare)
-{
-    double bestModel = 1e9;
-    double bestBare = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        bestModel = std::min(bestModel, seconds(model));
-        bestBare = std::min(bestBare, seconds(bare));
-    }
-    return {bestModel, bestBare};
 }
 
 } // namespace
@@ -185,20 +114,23 @@ int main(int argc, char *argv[])
         std::generate(ids.begin(), ids.end(), [&] { return pick(engine); });
         dataset::MemTable measurements;
         qint64 rows = 0;
-        const double model = seconds([&] {
-            for (int id : ids) {
-                m.LoadApplianceMeasurements(measurements, id);
-                rows += measurements.recordCount();
-            }
-        });
         sqlite3_stmt *stmt = bare.prepare(
             QStringLiteral("SELECT * FROM mereni WHERE (Spotrebic_id = :Id) ORDER BY Datum"));
-        const double limit = seconds([&] {
-            for (int id : ids) {
-                sqlite3_bind_int(stmt, 1, id);
-                readAll(stmt);
-            }
-        });
+        const auto [model, limit] = bestOf(
+            3,
+            [&] {
+                rows = 0;
+                for (int id : ids) {
+                    m.LoadApplianceMeasurements(measurements, id);
+                    rows += measurements.recordCount();
+                }
+            },
+            [&] {
+                for (int id : ids) {
+                    sqlite3_bind_int(stmt, 1, id);
+                    readAll(stmt);
+                }
+            });
         sqlite3_finalize(stmt);
         ok &= report("1000 x LoadApplianceMeasurements", model, limit);
         std::printf("  %lld measurements loaded in all\n", rows);

@@ -9,6 +9,9 @@ namespace dc {
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
     setModel(m_model);
+    // The row indicator moves with the cursor; the header repaints its own sections, where the
+    // view would lay out and repaint the whole grid, scroll bars included, at every move.
+    disconnect(m_model, &QAbstractItemModel::headerDataChanged, this, nullptr);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

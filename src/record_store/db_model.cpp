@@ -5,6 +5,7 @@
 #include <dataset/memtable.h>
 #include <dataset/numberformat.h>
 
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 using record_store::Connection;
@@ -34,6 +35,11 @@ const QString CreateMereni = QStringLiteral(
 const QString CreateNastaveni = QStringLiteral(
     "CREATE TABLE nastaveni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Klic VARCHAR(20) NOT "
     "NULL UNIQUE,Hodnota VARCHAR(50) NULL);");
+
+// Serves the measurement load (one appliance's rows in date order) without a scan or a sort,
+// and the cascade delete of an appliance.
+const QString CreateMereniIndex
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS mereni_spotrebic ON mereni (Spotrebic_id, Datum)");
 
 const QString Spotrebice = QStringLiteral("spotrebice");
 
@@ -159,6 +165,27 @@ dataset::FieldDef fieldDef(sqlite3 *db, sqlite3_stmt *stmt, int column)
     return def;
 }
 
+// A register from before the measurement index gets it in a transaction of its own, committed
+// at once. A file that cannot take it (read-only, locked, no register at all) opens as it is,
+// and its loads behave, and fail, exactly as they would have.
+void addMissingIndex(Connection &connection)
+{
+    try {
+        {
+            Statement exists = connection.prepare(QStringLiteral(
+                "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'mereni_spotrebic'"));
+            if (exists.step())
+                return;
+        }
+        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        connection.exec(CreateMereniIndex);
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        if (connection.inTransaction())
+            connection.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
 } // namespace
 
 TDBModel::TDBModel() = default;
@@ -186,6 +213,7 @@ bool TDBModel::CreateDatabase(const QString &fileName, const QString &versionSta
         db.exec(CreateSpotrebice);
         db.exec(CreateMereni);
         db.exec(CreateNastaveni);
+        db.exec(CreateMereniIndex);
         {
             Statement insert = db.prepare(
                 QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
@@ -207,12 +235,14 @@ void TDBModel::OpenDatabase(const QString &fileName)
     auto connection = std::make_unique<Connection>();
     connection->open(fileName);
     connection->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    addMissingIndex(*connection);
     connection->exec(QStringLiteral("BEGIN"));
     m_connection = std::move(connection);
 }
 
 void TDBModel::CloseDatabase()
 {
+    m_applianceMeasurements.reset();
     if (!m_connection)
         return;
     const std::unique_ptr<Connection> connection = std::move(m_connection);
@@ -226,12 +256,17 @@ void TDBModel::CloseDatabase()
 }
 
 // Every statement runs in the file's one transaction, begun again after a commit or rollback.
-Statement TDBModel::prepare(const QString &sql)
+void TDBModel::begin()
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
     if (!m_connection->inTransaction())
         m_connection->exec(QStringLiteral("BEGIN"));
+}
+
+Statement TDBModel::prepare(const QString &sql)
+{
+    begin();
     return m_connection->prepare(sql);
 }
 
@@ -330,8 +365,15 @@ void TDBModel::LoadMeasurements(dataset::MemTable &target)
 
 void TDBModel::LoadApplianceMeasurements(dataset::MemTable &target, qint32 applianceId)
 {
-    Statement st
-        = prepare(QStringLiteral("SELECT * FROM mereni WHERE (Spotrebic_id = :Id) ORDER BY Datum"));
+    if (m_applianceMeasurements) {
+        begin();
+    } else {
+        m_applianceMeasurements = std::make_unique<Statement>(prepare(
+            QStringLiteral("SELECT * FROM mereni WHERE (Spotrebic_id = :Id) ORDER BY Datum")));
+    }
+    Statement &st = *m_applianceMeasurements;
+    // Between loads the statement holds no rows, whether the load succeeded or not.
+    const auto finished = qScopeGuard([&st] { st.reset(); });
     st.bindInt(st.parameterIndex(":Id"), applianceId);
     load(st, target);
 }

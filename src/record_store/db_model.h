@@ -100,15 +100,17 @@ public:
     TDBModel(const TDBModel &) = delete;
     TDBModel &operator=(const TDBModel &) = delete;
 
-    // Creates the three tables and the version row in one transaction. False, with the file
-    // left as it was, when anything fails (the file already holds the tables, is no database,
-    // cannot be written).
+    // Creates the three tables, the index of measurements by appliance and date, and the version
+    // row in one transaction. False, with the file left as it was, when anything fails (the file
+    // already holds the tables, is no database, cannot be written).
     static bool CreateDatabase(const QString &fileName, const QString &versionStamp);
 
     // True when the SQLite library the program runs with has what the register files need
     // (window functions and upsert, SQLite 3.25 or later).
     static bool SQLiteLibraryUsable();
 
+    // Adds the measurement index to a file that lacks it and can take it, committed at once,
+    // before the file's one transaction begins.
     void OpenDatabase(const QString &fileName);
 
     // Loads replace the fields and rows of `target` and leave it open on the last row; a
@@ -142,6 +144,7 @@ private:
     // `condition` is SQL written by the model itself, never outside input.
     TBoundSQL BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &map,
                              const QString &condition);
+    void begin();
     record_store::Statement prepare(const QString &sql);
     record_store::Statement prepare(const TBoundSQL &statement);
     void load(record_store::Statement &statement, dataset::MemTable &target);
@@ -150,4 +153,6 @@ private:
     QStringList tableColumns(const QString &table);
 
     std::unique_ptr<record_store::Connection> m_connection;
+    // Prepared once per open file: the appliance grid reloads measurements at every move.
+    std::unique_ptr<record_store::Statement> m_applianceMeasurements;
 };

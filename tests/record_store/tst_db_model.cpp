@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using record_store::Connection;
@@ -31,6 +32,68 @@ const QString SchemaMereni = QStringLiteral(
 const QString SchemaNastaveni
     = QStringLiteral("CREATE TABLE nastaveni (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,Klic "
                      "VARCHAR(20) NOT NULL UNIQUE,Hodnota VARCHAR(50) NULL)");
+
+const QString IndexEntry = QStringLiteral(
+    "index|mereni_spotrebic|mereni|CREATE INDEX mereni_spotrebic ON mereni (Spotrebic_id, Datum)");
+
+// Every object of the file: type, name, table and creating statement, in creation order.
+QStringList schemaOf(const QString &path)
+{
+    return fixture::rows(path,
+                         "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid");
+}
+
+// Every row of every table, SQLite's own AUTOINCREMENT counters included.
+QStringList contentOf(const QString &path)
+{
+    QStringList content;
+    for (const char *table : {"spotrebice", "mereni", "nastaveni", "sqlite_sequence"})
+        content
+            += fixture::rows(path, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    return content;
+}
+
+// A register as files were made before the measurement index, with the sample rows.
+void makeRegisterWithoutIndex(const QString &path)
+{
+    fixture::exec(
+        path,
+        SchemaSpotrebice + ";" + SchemaMereni + ";" + SchemaNastaveni
+            + ";INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', 'QV-2026-08-10');");
+    fixture::exec(path, fixture::sampleAppliances());
+    fixture::exec(path, fixture::sampleMeasurements());
+}
+
+// A statement that finished on a connection opened while the recorder was installed: its text,
+// its steps through full table scans and its sorts.
+struct FinishedStatement
+{
+    QString sql;
+    int fullScanSteps = 0;
+    int sorts = 0;
+};
+
+QList<FinishedStatement> &finishedStatements()
+{
+    static QList<FinishedStatement> statements;
+    return statements;
+}
+
+int recordStatement(unsigned, void *, void *statement, void *)
+{
+    auto *stmt = static_cast<sqlite3_stmt *>(statement);
+    finishedStatements().append({QString::fromUtf8(sqlite3_sql(stmt)),
+                                 sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
+                                 sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0)});
+    return 0;
+}
+
+// Run by SQLite for every connection opened while installed, the model's own among them.
+int recordStatementsOf(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, recordStatement, nullptr);
+    return SQLITE_OK;
+}
 
 TSQLInfoMap measurementMap(const QVariant &applianceId, const QVariant &typUkonu,
                            const QVariant &prohlidka)
@@ -84,6 +147,7 @@ private slots:
 
     void loads_emptyFileKeepsFields();
     void loads_rowsAndCursor();
+    void loads_measurementsAfterWritesAndLocks();
     void noOpenFile_badPaths();
     void searchAppliances_data();
     void searchAppliances();
@@ -113,6 +177,12 @@ private slots:
     void errors_anotherWriter();
     void errors_readOnlyFile();
 
+    void index_addedToOlderFileAtOpen();
+    void index_unwritableFileOpensAsItWas_data();
+    void index_unwritableFileOpensAsItWas();
+    void index_measurementLoadUsesIt_data();
+    void index_measurementLoadUsesIt();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -136,6 +206,10 @@ void TestDbModel::createDatabase_newFile()
                            "AND name <> 'sqlite_sequence' ORDER BY rowid"),
              (QStringList {"spotrebice|" + SchemaSpotrebice, "mereni|" + SchemaMereni,
                            "nastaveni|" + SchemaNastaveni}));
+    QCOMPARE(fixture::rows(m_path,
+                           "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type = "
+                           "'index' AND sql IS NOT NULL"),
+             QStringList {IndexEntry});
     QCOMPARE(fixture::rows(m_path, "SELECT Klic, Hodnota FROM nastaveni"),
              QStringList {"Verze|QV-2026-08-10"});
     QCOMPARE(fixture::rows(m_path,
@@ -255,6 +329,31 @@ void TestDbModel::loads_rowsAndCursor()
     QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "3", "4", "1"}));
     QCOMPARE(table.recNo(), 4);
     QCOMPARE(table.asString("Datum"), "2024-05-02");
+}
+
+void TestDbModel::loads_measurementsAfterWritesAndLocks()
+{
+    fixture::exec(m_path, fixture::sampleAppliances());
+    fixture::exec(m_path, fixture::sampleMeasurements());
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadApplianceMeasurements(table, 1);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+    QVERIFY(model.DeleteRecord("mereni", 4));
+
+    // The committed write ended the model's transaction, so another connection can lock the
+    // file; the load fails and leaves the table as it was, and the next one reads afresh.
+    Connection other;
+    other.open(m_path);
+    other.exec("BEGIN EXCLUSIVE");
+    QCOMPARE(errorOf([&] { model.LoadApplianceMeasurements(table, 2); }), "database is locked");
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+    other.exec("ROLLBACK");
+    model.LoadApplianceMeasurements(table, 1);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "1"}));
+    model.LoadApplianceMeasurements(table, 2);
+    QCOMPARE(fixture::column(table, "Id"), QStringList {"3"});
 }
 
 void TestDbModel::noOpenFile_badPaths()
@@ -723,6 +822,138 @@ void TestDbModel::errors_readOnlyFile()
         QCOMPARE(model.GetSetting("Verze"), "QV-2026-08-10");
     }
     QCOMPARE(fixture::bytes(m_path), before);
+}
+
+void TestDbModel::index_addedToOlderFileAtOpen()
+{
+    const QString path = m_dir->filePath("starsi.sqlite");
+    makeRegisterWithoutIndex(path);
+    const QStringList schema = schemaOf(path);
+    const QStringList content = contentOf(path);
+
+    auto model = std::make_unique<TDBModel>();
+    model->OpenDatabase(path);
+    // Committed at once and in a transaction of its own: another connection sees the index,
+    // and the file's one transaction has not yet locked out a writer.
+    QCOMPARE(schemaOf(path), schema + QStringList {IndexEntry});
+    Connection other;
+    other.open(path);
+    other.exec("BEGIN IMMEDIATE; COMMIT");
+
+    dataset::MemTable table;
+    model->LoadApplianceMeasurements(table, 1);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+    model.reset();
+
+    QCOMPARE(schemaOf(path), schema + QStringList {IndexEntry});
+    QCOMPARE(contentOf(path), content);
+    QCOMPARE(fixture::rows(path, "PRAGMA integrity_check"), QStringList {"ok"});
+    const QByteArray withIndex = fixture::bytes(path);
+    TDBModel().OpenDatabase(path);
+    QCOMPARE(fixture::bytes(path), withIndex);
+}
+
+void TestDbModel::index_unwritableFileOpensAsItWas_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<QString>("loadError");
+
+    QTest::newRow("read-only file") << QString() << QString();
+    QTest::newRow("another writer") << "BEGIN IMMEDIATE" << QString();
+    QTest::newRow("a reader keeps the commit out")
+        << "BEGIN; SELECT COUNT(*) FROM mereni" << QString();
+    QTest::newRow("exclusive lock: the load fails as before") << "BEGIN EXCLUSIVE"
+                                                              << "database is locked";
+}
+
+void TestDbModel::index_unwritableFileOpensAsItWas()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, loadError);
+    const QString path = m_dir->filePath("starsi.sqlite");
+    makeRegisterWithoutIndex(path);
+    const QStringList schema = schemaOf(path);
+    const QByteArray before = fixture::bytes(path);
+    {
+        Connection other;
+        other.open(path);
+        if (hold.isEmpty() && !setReadOnly(path, true))
+            QSKIP("the file cannot be made read-only here (running as root without chattr)");
+        const auto release = qScopeGuard([&] {
+            if (hold.isEmpty())
+                setReadOnly(path, false);
+        });
+        if (!hold.isEmpty())
+            other.exec(hold);
+
+        TDBModel model;
+        QCOMPARE(errorOf([&] { model.OpenDatabase(path); }), "(no error)");
+        dataset::MemTable table;
+        const QString error = errorOf([&] { model.LoadApplianceMeasurements(table, 1); });
+        if (loadError.isEmpty()) {
+            QCOMPARE(error, "(no error)");
+            QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+        } else {
+            QCOMPARE(error, loadError);
+        }
+    }
+    QCOMPARE(fixture::bytes(path), before);
+    QVERIFY(!QFile::exists(path + "-journal"));
+
+    // Once the file can be written, the next open adds the index.
+    TDBModel().OpenDatabase(path);
+    QCOMPARE(schemaOf(path), schema + QStringList {IndexEntry});
+}
+
+void TestDbModel::index_measurementLoadUsesIt_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("lockedAtOpen");
+    QTest::addColumn<bool>("indexed");
+
+    QTest::newRow("new register") << false << false << true;
+    QTest::newRow("older register") << true << false << true;
+    QTest::newRow("older register, locked at open") << true << true << false;
+}
+
+void TestDbModel::index_measurementLoadUsesIt()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, lockedAtOpen);
+    QFETCH(bool, indexed);
+    QString path = m_path;
+    if (older) {
+        path = m_dir->filePath("starsi.sqlite");
+        makeRegisterWithoutIndex(path);
+    } else {
+        fixture::exec(path, fixture::sampleAppliances());
+        fixture::exec(path, fixture::sampleMeasurements());
+    }
+
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(recordStatementsOf));
+    const auto uninstall = qScopeGuard([] {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(recordStatementsOf));
+        finishedStatements().clear();
+    });
+    TDBModel model;
+    {
+        Connection other;
+        other.open(path);
+        if (lockedAtOpen)
+            other.exec("BEGIN IMMEDIATE");
+        model.OpenDatabase(path);
+    }
+    dataset::MemTable table;
+    finishedStatements().clear();
+    model.LoadApplianceMeasurements(table, 1);
+    QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
+    QVERIFY(!finishedStatements().isEmpty());
+    const FinishedStatement load = finishedStatements().last();
+
+    const QString plan = fixture::rows(path, "EXPLAIN QUERY PLAN " + load.sql).join('\n');
+    QCOMPARE(plan.contains("USING INDEX mereni_spotrebic"), indexed);
+    QCOMPARE(load.fullScanSteps == 0, indexed);
+    QCOMPARE(load.sorts == 0, indexed);
 }
 
 QTEST_GUILESS_MAIN(TestDbModel)
