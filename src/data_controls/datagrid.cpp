@@ -2,13 +2,49 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 
 namespace dc {
+
+namespace {
+
+// Cells drawn as the data grids of desktop databases draw them: the text clipped to its cell,
+// one layout per cell. The style's item painting lays out each text several times, which made
+// scrolling a large register visibly slower.
+class GridCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (!(alignment & Qt::AlignVertical_Mask))
+            alignment |= Qt::AlignVCenter;
+        painter->save();
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0), int(alignment) | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new GridCellDelegate(this));
     // The row indicator moves with the cursor; the header repaints its own sections, where the
     // view would lay out and repaint the whole grid, scroll bars included, at every move.
     disconnect(m_model, &QAbstractItemModel::headerDataChanged, this, nullptr);

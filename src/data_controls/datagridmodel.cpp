@@ -148,6 +148,11 @@ void DataGridModel::onTableEvent(dataset::DataEvent event, int row, int)
     case DataEvent::FieldChanged:
         changeRow(row);
         return;
+    case DataEvent::FormatChanged:
+        if (m_rowCount > 0 && !m_columns.isEmpty())
+            emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1),
+                             {Qt::DisplayRole});
+        return;
     case DataEvent::Scrolled:
         if (live != m_rowCount)
             reset();

@@ -30,6 +30,7 @@ void DataSource::onDataEvent(DataEvent event, int row, int field)
     emit tableEvent(event, row, field);
     switch (event) {
     case DataEvent::Closed:
+    case DataEvent::FormatChanged: // the record's values are the same
         return;
     case DataEvent::FieldChanged:
         emit dataChanged(field);

@@ -102,7 +102,7 @@ void MemTable::setDisplayFormat(const QString &fieldName, const QString &format)
 {
     m_fields[fieldIndexChecked(fieldName)].displayFormat = format;
     if (isActive())
-        notify(DataEvent::DataSetChanged);
+        notify(DataEvent::FormatChanged);
 }
 
 // ---- life cycle ----

@@ -24,7 +24,8 @@ enum class DataEvent {
     Posted, // the edit buffer was written into the row (row = its index)
     Cancelled, // the edit buffer was dropped (a pending row disappears)
     Deleted, // row `row` was removed
-    DataSetChanged // anything, after controls were enabled again
+    DataSetChanged, // anything, after controls were enabled again
+    FormatChanged // a display format changed: the same values show differently
 };
 
 // In-memory table: field definitions, rows with nulls, a cursor and the edit states of a

@@ -243,7 +243,11 @@ private slots:
     {
         MemTable t;
         load(t, {{1, "a"}});
+        DataSource ds;
+        ds.setDataSet(&t);
+        QSignalSpy changed(&ds, &DataSource::dataChanged);
         t.setDisplayFormat("JmenProud", "0.00");
+        QCOMPARE(changed.count(), 0); // same values: bound controls have nothing to reload
         t.setDisplayFormat("RokVyroby", "0000");
         t.edit();
         t.setValue("JmenProud", 0.5);
