@@ -28,13 +28,17 @@ public:
         if (text.isEmpty())
             return;
         auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        const QRect area = option.rect.adjusted(3, 0, -3, 0);
+        // A text wider than its cell keeps its beginning in view, whatever its alignment.
+        if (!(alignment & Qt::AlignLeft)
+            && option.fontMetrics.horizontalAdvance(text) > area.width())
+            alignment = Qt::AlignLeft;
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
         painter->save();
         painter->setPen(
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0), int(alignment) | Qt::TextSingleLine,
-                          text);
+        painter->drawText(area, int(alignment) | Qt::TextSingleLine, text);
         painter->restore();
     }
 };
