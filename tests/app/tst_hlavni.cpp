@@ -295,13 +295,19 @@ private slots:
         QTest::newRow("empty file") << "empty";
         QTest::newRow("another program's database") << "foreign";
         QTest::newRow("truncated register") << "truncated";
+        QTest::newRow("register locked by another program") << "locked";
     }
     void openingANonRegisterShowsTheErrorAndLeavesNoFileOpen()
     {
         QFETCH(QString, kind);
         AppFixture app;
         const QString file = app.path("fake.sqlite");
-        if (kind == "foreign") {
+        record_store::Connection locker;
+        if (kind == "locked") {
+            QFile::copy(app.newRegister("full.sqlite"), file);
+            locker.open(file);
+            locker.exec("BEGIN EXCLUSIVE");
+        } else if (kind == "foreign") {
             record_store::Connection c;
             c.open(file);
             c.exec("CREATE TABLE other (a INTEGER)");
