@@ -104,10 +104,8 @@ QString formatPattern(double value, const QString &pattern)
     const int n = d.digits.size();
     for (int i = 0; i < d.exponent; ++i)
         intDigits.append(i < n ? d.digits[i] : '0');
-    for (int i = d.exponent; i < n; ++i)
+    for (int i = d.exponent; i < n; ++i) // a negative exponent starts with its leading zeros
         fracDigits.append(i >= 0 ? d.digits[i] : '0');
-    if (d.exponent < 0)
-        fracDigits.prepend(QByteArray(-d.exponent, '0'));
     if (fracDigits.size() > maxFrac) {
         const bool roundUp = fracDigits[maxFrac] >= '5';
         fracDigits.truncate(maxFrac);

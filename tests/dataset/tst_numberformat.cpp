@@ -57,6 +57,16 @@ private slots:
                                            << "1,5";
         QTest::newRow("small with places") << 0.0004 << "0.000"
                                            << "0,000";
+        QTest::newRow("below a tenth") << 0.05 << "0.00"
+                                       << "0,05";
+        QTest::newRow("below a hundredth") << 0.012 << "0.000"
+                                           << "0,012";
+        QTest::newRow("small rounds up") << 0.095 << "0.00"
+                                         << "0,10";
+        QTest::newRow("small rounds to a place") << 0.0049 << "0.00"
+                                                 << "0,00";
+        QTest::newRow("leakage current") << 0.25 << "0.000"
+                                         << "0,250";
     }
     void pattern()
     {
