@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cmath>
 #include <limits>
 
 namespace dataset {
@@ -18,18 +19,18 @@ QString quoted(const QString &s)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// Reals from text take the program's decimal comma, or a decimal point; never "nan" or "inf",
+// which no field of a register can hold.
 std::optional<double> toReal(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
         if (auto d = parseNumber(v.toString()))
             return d;
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
     }
     bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    const double d
+        = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
 qint64 dateTimeToMs(const QDateTime &dt)
@@ -224,7 +225,7 @@ void MemTable::moveTo(int row)
 void MemTable::setRecNo(int recNo)
 {
     moveTo(recNo - 1);
-    m_bof = m_eof = false;
+    m_bof = m_eof = m_rowCount == 0;
 }
 
 void MemTable::first()
@@ -411,7 +412,8 @@ QVariant MemTable::value(int field) const
 
 QString MemTable::asString(int field) const
 {
-    return fieldText(m_fields[field].type, value(field));
+    const QVariant v = value(field); // checks the index
+    return fieldText(m_fields[field].type, v);
 }
 
 int MemTable::asInteger(const QString &name) const
@@ -452,8 +454,8 @@ bool MemTable::asBoolean(const QString &name) const
 
 QString MemTable::displayText(int field) const
 {
+    const QVariant v = value(field); // checks the index
     const FieldDef &def = m_fields[field];
-    const QVariant v = value(field);
     if (!def.displayFormat.isEmpty() && v.isValid() && isNumeric(def.type))
         return formatPattern(v.toDouble(), def.displayFormat);
     return fieldText(def.type, v);
@@ -781,13 +783,7 @@ void MemTable::Loader::setText(int field, const char *utf8, qsizetype len)
 
 void MemTable::Loader::setValue(int field, const QVariant &v)
 {
-    QVariant converted;
-    try {
-        converted = convert(m_fields[field], v);
-    } catch (const DatasetError &) {
-        // A stored value the column's type cannot hold reads as null rather than failing the load.
-    }
-    storeValue(m_columns[field], m_rows - 1, converted, m_rows);
+    storeValue(m_columns[field], m_rows - 1, convert(m_fields[field], v), m_rows);
 }
 
 void MemTable::Loader::finish()

@@ -105,6 +105,10 @@ public:
     QString textAt(int row, int field) const; // the plain field text
     QString displayTextAt(int row, int field) const; // with the field's display format
 
+    // A value normalised to the field's type (numbers from text with the decimal comma); null
+    // stays null. Throws DatasetError, naming the field, for a value the type cannot hold.
+    static QVariant convert(const FieldDef &def, const QVariant &v);
+
     // Plain text of a value of the given type: "" for null, decimal integers, the general
     // number format for reals, "True"/"False".
     static QString fieldText(FieldType type, const QVariant &value);
@@ -173,7 +177,6 @@ private:
     static void storeValue(Column &c, int row, const QVariant &v, int rowCount);
     static void storeText(Column &c, int row, QByteArrayView bytes, int rowCount);
     static void compact(Column &c, int rowCount);
-    static QVariant convert(const FieldDef &def, const QVariant &v);
     static std::vector<Column> emptyColumns(const QList<FieldDef> &fields);
     QVariant bufferedRowValue(int row, int field, bool *fromBuffer) const;
 

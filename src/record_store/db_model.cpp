@@ -85,31 +85,24 @@ QVariant writeValue(const QString &field, const TSQLInfo &info)
 {
     if (info.IsNull || !info.Value.isValid())
         return QVariant();
-    const bool isText = info.Value.typeId() == QMetaType::QString;
-    if (info.DataType == dataset::FieldType::Integer) {
-        bool ok = false;
-        const qlonglong i
-            = isText ? info.Value.toString().trimmed().toLongLong(&ok) : info.Value.toLongLong(&ok);
-        if (!ok)
-            throw badValue(field, info, QStringLiteral("celé číslo"));
-        return QVariant(i);
+    const bool isReal = dataset::typeClass(info.DataType) == dataset::TypeClass::Real;
+    if (info.DataType != dataset::FieldType::Integer && !isReal)
+        return QVariant(dataset::MemTable::fieldText(info.DataType, info.Value));
+    dataset::FieldDef def;
+    def.name = field;
+    def.type = info.DataType;
+    QVariant v;
+    try {
+        v = dataset::MemTable::convert(def, info.Value);
+    } catch (const dataset::DatasetError &) {
+        throw badValue(field, info,
+                       isReal ? QStringLiteral("číslo") : QStringLiteral("celé číslo"));
     }
-    if (dataset::typeClass(info.DataType) == dataset::TypeClass::Real) {
-        bool ok = false;
-        double d = 0;
-        if (isText) {
-            const auto parsed = dataset::parseNumber(info.Value.toString());
-            ok = parsed.has_value();
-            d = ok ? *parsed : info.Value.toString().trimmed().toDouble(&ok);
-        } else {
-            d = info.Value.toDouble(&ok);
-        }
-        if (!ok)
-            throw badValue(field, info, QStringLiteral("číslo"));
-        const double rounded = TDBModel::FloatToSQL(d).toDouble(&ok);
-        return QVariant(ok ? rounded : d);
-    }
-    return QVariant(dataset::MemTable::fieldText(info.DataType, info.Value));
+    if (!isReal)
+        return v;
+    bool ok = false;
+    const double rounded = TDBModel::FloatToSQL(v.toDouble()).toDouble(&ok);
+    return ok ? QVariant(rounded) : v;
 }
 
 int declaredLength(const QByteArray &type)
@@ -310,13 +303,27 @@ void TDBModel::load(Statement &statement, dataset::MemTable &target)
     const int columns = statement.columnCount();
     QList<dataset::FieldDef> fields;
     fields.reserve(columns);
-    for (int c = 0; c < columns; ++c)
+    QList<dataset::TypeClass> classes;
+    for (int c = 0; c < columns; ++c) {
         fields.append(fieldDef(m_connection->handle(), stmt, c));
+        classes.append(dataset::typeClass(fields.last().type));
+    }
     dataset::MemTable::Loader loader(target, fields);
     while (statement.step()) {
         loader.addRow();
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
+            const int stored = sqlite3_column_type(stmt, c);
+            // A value of another kind than its column (a file written by another program) is
+            // read as SQLite converts it, as the column's type shows it, never dropped.
+            if (stored != SQLITE_NULL && classes[c] == dataset::TypeClass::Integer) {
+                loader.setInt(c, sqlite3_column_int64(stmt, c));
+                continue;
+            }
+            if (stored != SQLITE_NULL && classes[c] == dataset::TypeClass::Real) {
+                loader.setFloat(c, sqlite3_column_double(stmt, c));
+                continue;
+            }
+            switch (stored) {
             case SQLITE_INTEGER:
                 loader.setInt(c, sqlite3_column_int64(stmt, c));
                 break;

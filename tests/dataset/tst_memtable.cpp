@@ -214,6 +214,8 @@ private slots:
         t.edit();
         QVERIFY_THROWS_EXCEPTION(DatasetError, t.setValue("RokVyroby", "19x8"));
         QVERIFY_THROWS_EXCEPTION(DatasetError, t.setValue("JmenProud", "abc"));
+        QVERIFY_THROWS_EXCEPTION(DatasetError, t.setValue("JmenProud", "nan"));
+        QVERIFY_THROWS_EXCEPTION(DatasetError, t.setValue("JmenProud", "-inf"));
         QVERIFY_THROWS_EXCEPTION(DatasetError, t.setValue("Chybi", 1));
         t.setValue("RokVyroby", "1998");
         QCOMPARE(t.asInteger("RokVyroby"), 1998);

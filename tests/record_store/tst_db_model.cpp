@@ -147,6 +147,7 @@ private slots:
 
     void loads_emptyFileKeepsFields();
     void loads_rowsAndCursor();
+    void loads_valuesOfAnotherKindAreKept();
     void loads_measurementsAfterWritesAndLocks();
     void noOpenFile_badPaths();
     void searchAppliances_data();
@@ -294,6 +295,22 @@ void TestDbModel::loads_emptyFileKeepsFields()
     QCOMPARE(fields[6], "OdporOchrVodice Float 0 optional");
     QCOMPARE(fields[10], "Datum String 10 optional");
     QCOMPARE(fields[17], "CelkoveHodnoceni Integer 0 optional");
+}
+
+// A file written by another program may hold a real or a text in an INTEGER column: it loads as
+// SQLite converts it, never as an empty field that the next save would write back as NULL.
+void TestDbModel::loads_valuesOfAnotherKindAreKept()
+{
+    fixture::exec(m_path,
+                  "INSERT INTO spotrebice (Nazev, JmenNapeti, RokVyroby, JmenProud) "
+                  "VALUES ('Fén', 230.5, '1998 (odhad)', '12.5')");
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    QCOMPARE(table.asInteger("JmenNapeti"), 230);
+    QCOMPARE(table.asInteger("RokVyroby"), 1998);
+    QCOMPARE(table.asFloat("JmenProud"), 12.5);
 }
 
 void TestDbModel::loads_rowsAndCursor()

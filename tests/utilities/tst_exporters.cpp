@@ -28,8 +28,13 @@ void fill(MemTable &table, const QList<FieldDef> &fields, const QList<QVariantLi
     MemTable::Loader loader(table, fields);
     for (const QVariantList &row : rows) {
         loader.addRow();
-        for (int f = 0; f < row.size(); ++f)
-            loader.setValue(f, row[f]);
+        // Doubles go in raw, as a load hands them over (SQLite can store an infinity).
+        for (int f = 0; f < row.size(); ++f) {
+            if (row[f].typeId() == QMetaType::Double)
+                loader.setFloat(f, row[f].toDouble());
+            else
+                loader.setValue(f, row[f]);
+        }
     }
     loader.finish();
 }
