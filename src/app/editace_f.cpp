@@ -24,6 +24,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -32,7 +33,7 @@ using dataset::TableState;
 
 bool isEditing(const MemTable *table)
 {
-    return table->state() == TableState::Edit || table->state() == TableState::Insert;
+    return table->isEditing();
 }
 
 // The editor's own image list, by index: desktop theme names, Qt's pictures as fallback.
@@ -83,6 +84,15 @@ const QString NotSavedText
 Teditace::Teditace(QObject *owner) : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("editace"));
+    // Back from another program straight into another window of this one: the editor then
+    // gets no deactivation of its own, so the leave question is asked here.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!m_leftProgram || !window)
+            return;
+        m_leftProgram = false;
+        if (window != windowHandle() && isVisible() && !QApplication::activeModalWidget())
+            FormDeactivate();
+    });
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     // A window of its own rather than a child of the main window, whose shortcuts (Ins among
@@ -455,9 +465,12 @@ bool Teditace::event(QEvent *event)
     // Only leaving for another window of the program counts; the editor's own messages and
     // dialogs, which are modal, do not.
     if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_deactivating
-        && !QApplication::activeModalWidget() && QApplication::activeWindow()
-        && QApplication::activeWindow() != this)
-        FormDeactivate();
+        && !QApplication::activeModalWidget()) {
+        if (!QApplication::activeWindow())
+            m_leftProgram = true; // the question waits for the return to the program
+        else if (QApplication::activeWindow() != this)
+            FormDeactivate();
+    }
     return result;
 }
 

@@ -95,4 +95,5 @@ private:
 
     bool m_withoutQuestion = false;
     bool m_deactivating = false;
+    bool m_leftProgram = false; // deactivated towards another program; asked on the way back
 };

@@ -473,6 +473,12 @@ void Thlavni::FormCreate()
     connect(MemSpotrebice, &dataset::MemTable::afterOpen, this, &Thlavni::MemSpotrebiceAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterOpen, this, &Thlavni::MemMereniAfterOpen);
     connect(MemMereni, &dataset::MemTable::afterEdit, this, &Thlavni::MemMereniAfterEdit);
+    // A row being edited is saved or cancelled in the editor; moving elsewhere first would post
+    // it in memory only (or, for a new measurement, drop it with the measurement reload).
+    const auto editing = [this] { return MemSpotrebice->isEditing() || MemMereni->isEditing(); };
+    DBNav_Spotreb->setBeforeAction([editing](dc::DataNavigator::Button) { return !editing(); });
+    DBNav_Mereni->setBeforeAction([editing](dc::DataNavigator::Button) { return !editing(); });
+    DBGrid_Spotrebice->setMoveGuard([this] { return MemMereni->isEditing(); });
     connect(DBGrid_Spotrebice, &dc::DataGrid::gridDoubleClicked,
             Akce(QStringLiteral("Akce_Editace_spotr")), &QAction::trigger);
     connect(DBGrid_Mereni, &dc::DataGrid::gridDoubleClicked,

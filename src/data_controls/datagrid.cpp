@@ -110,17 +110,16 @@ GridColumn DataGrid::column(int index) const
     return c;
 }
 
-bool DataGrid::isEditing() const
+bool DataGrid::refusesMove() const
 {
     const dataset::MemTable *t = m_model->table();
-    return t
-        && (t->state() == dataset::TableState::Edit || t->state() == dataset::TableState::Insert);
+    return (t && t->isEditing()) || (m_refuseMove && m_refuseMove());
 }
 
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index.row() != m_model->cursorRow() && isEditing()) {
+    if (index.isValid() && index.row() != m_model->cursorRow() && refusesMove()) {
         event->accept();
         emit cursorMoveRefused();
         return;
@@ -138,7 +137,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex target = QTableView::moveCursor(action, modifiers);
-    if (target.isValid() && target.row() != m_model->cursorRow() && isEditing()) {
+    if (target.isValid() && target.row() != m_model->cursorRow() && refusesMove()) {
         emit cursorMoveRefused();
         return currentIndex();
     }
@@ -170,7 +169,7 @@ void DataGrid::onCurrentRowChanged(const QModelIndex &current)
     if (m_following || m_model->isChanging() || !current.isValid() || !t || !t->isActive()
         || current.row() == m_model->cursorRow())
         return;
-    if (isEditing()) {
+    if (refusesMove()) {
         // Reached only through paths other than clicks and keys (a drag, for one).
         emit cursorMoveRefused();
         QMetaObject::invokeMethod(this, &DataGrid::followCursor, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "datagridmodel.h"
 
 #include <QTableView>
+#include <functional>
 
 namespace dc {
 
@@ -25,6 +26,10 @@ public:
     // The column with its current width.
     GridColumn column(int index) const;
 
+    // Another reason to keep the cursor where it is (a related table's row being edited); the
+    // grid already refuses while its own table's row is being edited.
+    void setMoveGuard(std::function<bool()> refuseMove) { m_refuseMove = std::move(refuseMove); }
+
 signals:
     // A double click in the rows' area, on a row or below the last one.
     void gridDoubleClicked();
@@ -37,12 +42,13 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    bool isEditing() const;
+    bool refusesMove() const;
     void followCursor();
     void onCurrentRowChanged(const QModelIndex &current);
 
     DataGridModel *m_model;
     bool m_following = false;
+    std::function<bool()> m_refuseMove;
 };
 
 } // namespace dc

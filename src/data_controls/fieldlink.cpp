@@ -97,8 +97,7 @@ int FieldLink::fieldIndex() const
 bool FieldLink::isEditing() const
 {
     const dataset::MemTable *t = table();
-    return t
-        && (t->state() == dataset::TableState::Edit || t->state() == dataset::TableState::Insert);
+    return t && t->isEditing();
 }
 
 bool FieldLink::canModify() const

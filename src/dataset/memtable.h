@@ -53,6 +53,8 @@ public:
     void clear(); // removes all rows, keeps the fields
     bool isActive() const { return m_state != TableState::Inactive; }
     TableState state() const { return m_state; }
+    // A row is being edited or inserted and not yet posted.
+    bool isEditing() const { return m_state == TableState::Edit || m_state == TableState::Insert; }
 
     // Cursor
     int recordCount() const { return m_rowCount; }

@@ -686,6 +686,27 @@ private slots:
         QCOMPARE(s.w->PocetEditaci, 0);
     }
 
+    // Switching to another program and from there straight to the main window: the editor
+    // gets no deactivation on the way back, yet the question must come.
+    void leaveQuestionThroughAnotherProgram()
+    {
+        Session s;
+        s.addAppliance(QStringLiteral("Vrtačka"));
+        Teditace *e = s.open("Akce_Editace_spotr");
+        QVERIFY(e);
+        retype(e->FrameSpotr->Ed_Nazev, QStringLiteral("Pila"));
+        s.app.dialogs.seen.clear();
+        QApplication::setActiveWindow(nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(s.app.dialogs.seen.isEmpty()); // nothing asked while away
+        s.app.dialogs.answer(6);
+        activate(s.w);
+        QVERIFY(s.app.dialogs.find(DialogRequest::Kind::Confirm));
+        QCOMPARE(s.w->MemSpotrebice->state(), TableState::Browse);
+        s.reopen();
+        QCOMPARE(s.w->MemSpotrebice->asString(QStringLiteral("Nazev")), QString("Pila"));
+    }
+
     void leaveQuestion_data()
     {
         QTest::addColumn<int>("answer");

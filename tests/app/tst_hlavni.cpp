@@ -1,6 +1,7 @@
 #include "apptestfixture.h"
 
 #include "data_controls/datagrid.h"
+#include "data_controls/datanavigator.h"
 #include "dataset/memtable.h"
 #include "record_store/sqlite_db.h"
 #include "utilities/application.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -444,6 +446,32 @@ private slots:
         w->MemSpotrebice->append();
         smazatSpotr->trigger();
         QCOMPARE(app.dialogs.seen.last().text, QString("Není vybraný záznam."));
+    }
+
+    // A row being edited stays where it is until it is saved or cancelled: the main window's
+    // navigators and the appliance grid do not move away from it.
+    void noMoveAwayFromARowBeingEdited()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        app.addAppliance("A");
+        app.addAppliance("B");
+        w->MemSpotrebice->edit();
+        w->MemSpotrebice->setValue("Nazev", "Změněno");
+        QTest::mouseClick(w->DBNav_Spotreb->findChild<QToolButton *>("First"), Qt::LeftButton);
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Edit);
+        QCOMPARE(w->MemSpotrebice->recNo(), 2);
+        w->MemSpotrebice->cancel();
+
+        w->MemMereni->append();
+        w->MemMereni->setValue("Datum", "2024-01-01");
+        QTest::mouseClick(w->DBNav_Spotreb->findChild<QToolButton *>("First"), Qt::LeftButton);
+        QTest::keyClick(w->DBGrid_Spotrebice, Qt::Key_Up);
+        QCOMPARE(w->MemSpotrebice->recNo(), 2);
+        QCOMPARE(w->MemMereni->state(), dataset::TableState::Insert);
+        QCOMPARE(w->MemMereni->asString("Datum"), QString("2024-01-01"));
     }
 
     void deleteWithNoTableOpen()
