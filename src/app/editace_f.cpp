@@ -4,6 +4,7 @@
 #include "frame_mereni_f.h"
 #include "frame_spotr_f.h"
 #include "hlavni_f.h"
+#include "imagelist.h"
 #include "interak_panel_f.h"
 #include "lhuty.h"
 
@@ -56,8 +57,7 @@ QIcon editorImage(int index)
     };
     for (const Image &image : images) {
         if (image.index == index)
-            return QIcon::fromTheme(QLatin1String(image.themeName),
-                                    QApplication::style()->standardIcon(image.fallback));
+            return ThemeIcon(image.themeName, image.fallback);
     }
     return {};
 }

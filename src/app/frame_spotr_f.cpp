@@ -1,5 +1,7 @@
 #include "frame_spotr_f.h"
 
+#include "imagelist.h"
+
 #include "editace_f.h"
 #include "frame_common.h"
 #include "hlavni_f.h"
@@ -65,8 +67,7 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &capti
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    b->setIcon(
-        QIcon::fromTheme(QLatin1String(themeIcon), QApplication::style()->standardIcon(fallback)));
+    b->setIcon(ThemeIcon(themeIcon, fallback));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(g);

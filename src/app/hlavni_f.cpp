@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -436,7 +435,6 @@ void Thlavni::FormCreate()
                                    "spuštění programu. Aplikace bude ukončena."),
                     QStringLiteral("Chyba vznikla pravděpodobně nesprávnou instalací programu."));
         m_startupAborted = true;
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
 
@@ -578,7 +576,9 @@ void Thlavni::FormCreate()
             try {
                 OtevritDatabazi(last);
             } catch (const std::exception &e) {
-                HandleException(e);
+                // "Ukončit program" before the event loop runs: the program does not start.
+                if (!HandleException(e))
+                    m_startupAborted = true;
             }
         } else {
             ShowInfo(QStringLiteral("Upozornění"),

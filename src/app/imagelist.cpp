@@ -45,13 +45,17 @@ constexpr ImageEntry images[] = {
 
 } // namespace
 
+QIcon ThemeIcon(const char *themeName, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QLatin1String(themeName),
+                            QApplication::style()->standardIcon(fallback));
+}
+
 QIcon ImageListIcon(int index)
 {
     for (const ImageEntry &e : images) {
-        if (e.index == index) {
-            const QIcon fallback = QApplication::style()->standardIcon(e.fallback);
-            return QIcon::fromTheme(QString::fromLatin1(e.themeName), fallback);
-        }
+        if (e.index == index)
+            return ThemeIcon(e.themeName, e.fallback);
     }
     return QIcon();
 }

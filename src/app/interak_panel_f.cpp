@@ -1,5 +1,7 @@
 #include "interak_panel_f.h"
 
+#include "imagelist.h"
+
 #include "lhuty.h"
 #include "utilities/dialogrun.h"
 
@@ -164,8 +166,7 @@ Tinterak_panel::Tinterak_panel(QWidget *owner) : QDialog(owner)
 
     Tl_Storno = addResultButton(*this, QStringLiteral("Tl_Storno"), QStringLiteral("Zrušit"),
                                 ModalResult::Cancel);
-    Tl_Storno->setIcon(QIcon::fromTheme(QStringLiteral("dialog-cancel"),
-                                        style()->standardIcon(QStyle::SP_DialogCancelButton)));
+    Tl_Storno->setIcon(ThemeIcon("dialog-cancel", QStyle::SP_DialogCancelButton));
     Tl_Storno->setGeometry(384, 440, 80, 30);
 }
 

@@ -44,6 +44,24 @@ QPushButton *addResultButton(QDialog &dialog, const QString &name, const QString
     return button;
 }
 
+namespace {
+
+// A message must not open behind a window that stays on top (the record editor), where it
+// would block the program out of sight.
+void keepAboveStayOnTopWindows(QDialog &dialog)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window != &dialog && window->isVisible()
+            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
                        const DialogTextReader &readText)
 {
@@ -55,6 +73,7 @@ DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
     // Guarded, because the owner window may delete its child dialogs while this one runs.
     QPointer<QDialog> dialog = build().release();
     const auto freeDialog = qScopeGuard([&dialog] { delete dialog.data(); });
+    keepAboveStayOnTopWindows(*dialog);
     const int code = dialog->exec();
     DialogAnswer answer;
     answer.result = code == QDialog::Rejected ? ModalResult::Cancel : code;
