@@ -164,19 +164,15 @@ dataset::FieldDef fieldDef(sqlite3 *db, sqlite3_stmt *stmt, int column)
 void addMissingIndex(Connection &connection)
 {
     try {
-        {
-            Statement exists = connection.prepare(QStringLiteral(
-                "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'mereni_spotrebic'"));
-            if (exists.step())
-                return;
-        }
-        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        connection.exec(CreateMereniIndex);
-        connection.exec(QStringLiteral("COMMIT"));
+        Statement exists = connection.prepare(QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'mereni_spotrebic'"));
+        if (exists.step())
+            return;
     } catch (const DatabaseError &) {
-        if (connection.inTransaction())
-            connection.exec(QStringLiteral("ROLLBACK"));
+        return;
     }
+    connection.runInTransaction(QStringLiteral("BEGIN IMMEDIATE"),
+                                [&connection] { connection.exec(CreateMereniIndex); });
 }
 
 } // namespace
@@ -202,24 +198,19 @@ bool TDBModel::CreateDatabase(const QString &fileName, const QString &versionSta
     Connection db;
     try {
         db.open(fileName);
-        db.exec(QStringLiteral("BEGIN"));
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    return db.runInTransaction(QStringLiteral("BEGIN"), [&db, &versionStamp] {
         db.exec(CreateSpotrebice);
         db.exec(CreateMereni);
         db.exec(CreateNastaveni);
         db.exec(CreateMereniIndex);
-        {
-            Statement insert = db.prepare(
-                QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
-            insert.bindText(1, versionStamp);
-            insert.step();
-        }
-        db.exec(QStringLiteral("COMMIT"));
-        return true;
-    } catch (const DatabaseError &) {
-        if (db.inTransaction())
-            db.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
+        Statement insert = db.prepare(
+            QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
+        insert.bindText(1, versionStamp);
+        insert.step();
+    });
 }
 
 void TDBModel::OpenDatabase(const QString &fileName)
@@ -239,20 +230,15 @@ void TDBModel::CloseDatabase()
     if (!m_connection)
         return;
     const std::unique_ptr<Connection> connection = std::move(m_connection);
-    if (!connection->inTransaction())
-        return;
-    try {
-        connection->exec(QStringLiteral("COMMIT"));
-    } catch (const DatabaseError &) {
-        connection->exec(QStringLiteral("ROLLBACK"));
-    }
+    if (connection->inTransaction())
+        connection->commitOrRollBack(Connection::FailedCommit::Drop);
 }
 
 // Every statement runs in the file's one transaction, begun again after a commit or rollback.
 void TDBModel::begin()
 {
     if (!m_connection)
-        throw DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
+        throw Connection::notOpen();
     if (!m_connection->inTransaction())
         m_connection->exec(QStringLiteral("BEGIN"));
 }
@@ -272,19 +258,7 @@ Statement TDBModel::prepare(const TBoundSQL &statement)
 
 void TDBModel::commit()
 {
-    try {
-        m_connection->exec(QStringLiteral("COMMIT"));
-    } catch (const DatabaseError &) {
-        // A write whose commit failed must not reach the file with some later commit.
-        if (m_connection->inTransaction()) {
-            try {
-                m_connection->exec(QStringLiteral("ROLLBACK"));
-            } catch (const DatabaseError &) {
-                // The commit's error is the one worth reporting.
-            }
-        }
-        throw;
-    }
+    m_connection->commitOrRollBack(Connection::FailedCommit::Raise);
 }
 
 QStringList TDBModel::tableColumns(const QString &table)

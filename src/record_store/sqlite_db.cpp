@@ -190,10 +190,48 @@ void Connection::close()
     m_db = nullptr;
 }
 
+DatabaseError Connection::notOpen()
+{
+    return DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
+}
+
 void Connection::requireOpen() const
 {
     if (!m_db)
-        throw DatabaseError(QStringLiteral("Soubor databáze není otevřen."));
+        throw notOpen();
+}
+
+bool Connection::runInTransaction(const QString &beginSql, const std::function<void()> &work)
+{
+    try {
+        exec(beginSql);
+        work();
+        exec(QStringLiteral("COMMIT"));
+        return true;
+    } catch (const DatabaseError &) {
+        if (inTransaction())
+            exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+}
+
+void Connection::commitOrRollBack(FailedCommit onFailure)
+{
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        if (onFailure == FailedCommit::Drop) {
+            exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+        // A write whose commit failed must not reach the file with some later commit; the
+        // commit's error is the one worth reporting.
+        try {
+            if (inTransaction())
+                exec(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError &) { }
+        throw;
+    }
 }
 
 Statement Connection::prepare(const QString &sql) const

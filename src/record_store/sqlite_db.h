@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,11 +74,20 @@ public:
     void exec(const QString &sql); // every statement of `sql`, without parameters
 
     bool inTransaction() const;
+    // Runs `work` in a transaction begun with `beginSql` and commits it; on any database error
+    // rolls back and returns false, leaving the file as it was.
+    bool runInTransaction(const QString &beginSql, const std::function<void()> &work);
+    // Commits the open transaction and, when the commit fails, rolls it back instead: the
+    // commit's error is then raised (Raise) or dropped (Drop; an error of the rollback itself
+    // still passes on).
+    enum class FailedCommit { Raise, Drop };
+    void commitOrRollBack(FailedCommit onFailure);
     int changes() const;
     qint64 lastInsertRowId() const;
     sqlite3 *handle() const { return m_db; }
 
     [[noreturn]] static void raise(sqlite3 *db, int rc);
+    static DatabaseError notOpen();
 
 private:
     void requireOpen() const;
