@@ -1,5 +1,7 @@
 #include "exporters.h"
 
+#include "textroutines.h"
+
 #include "clock.h"
 
 #include <QDir>
@@ -187,21 +189,10 @@ void appendDelimitedValue(QString &out, const QString &text, QChar separator)
     out.append(QLatin1Char('"'));
 }
 
-// Codes 0 to 32 go from both ends, as the XML value is written trimmed.
-QStringView trimControls(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 void appendXmlElement(QString &out, const QString &name, QStringView valueText)
 {
-    const QStringView content = trimControls(valueText);
+    // Codes 0 to 32 go from both ends, as the XML value is written trimmed.
+    const QStringView content = TrimControl(valueText);
     out.append(QLatin1Char('<'));
     out.append(name);
     if (content.isEmpty()) {

@@ -77,7 +77,7 @@ QDate DashDateToDate(const QString &s)
     return date;
 }
 
-QString TrimControl(const QString &s)
+QStringView TrimControl(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
@@ -85,5 +85,10 @@ QString TrimControl(const QString &s)
         ++begin;
     while (end > begin && s[end - 1].unicode() <= 32)
         --end;
-    return s.mid(begin, end - begin);
+    return s.sliced(begin, end - begin);
+}
+
+QString TrimControl(const QString &s)
+{
+    return TrimControl(QStringView(s)).toString();
 }

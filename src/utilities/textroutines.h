@@ -34,3 +34,4 @@ QDate DashDateToDate(const QString &s);
 // s without the characters of codes 0 to 32 at either end (the trimming of the settings file and
 // of the history slots; a no-break space or other non-ASCII space is kept).
 QString TrimControl(const QString &s);
+QStringView TrimControl(QStringView s);
