@@ -353,10 +353,15 @@ void Thlavni::createLayout()
         return b;
     };
 
+    const auto navigator = [](const char *name, QWidget *parent) {
+        auto *n = new dc::DataNavigator(parent);
+        n->setObjectName(QString::fromLatin1(name));
+        n->setGeometry(8, 4, 145, 30);
+        return n;
+    };
+
     QWidget *panel1 = toolPanel(QStringLiteral("Panel1"), central);
-    DBNav_Spotreb = new dc::DataNavigator(panel1);
-    DBNav_Spotreb->setObjectName(QStringLiteral("DBNav_Spotreb"));
-    DBNav_Spotreb->setGeometry(8, 4, 145, 30);
+    DBNav_Spotreb = navigator("DBNav_Spotreb", panel1);
     La_SpotrebPocitadlo = counterLabel(QStringLiteral("La_SpotrebPocitadlo"), panel1);
     button("Tl_Editace_spotr", "Akce_Editace_spotr", {240, 4, 80, 30}, panel1);
     button("Tl_Smazat_spotr", "Akce_Smazat_spotr", {320, 4, 112, 30}, panel1);
@@ -386,9 +391,7 @@ void Thlavni::createLayout()
     panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel2Layout->setSpacing(0);
     QWidget *panel3 = toolPanel(QStringLiteral("Panel3"), panel2);
-    DBNav_Mereni = new dc::DataNavigator(panel3);
-    DBNav_Mereni->setObjectName(QStringLiteral("DBNav_Mereni"));
-    DBNav_Mereni->setGeometry(8, 4, 145, 30);
+    DBNav_Mereni = navigator("DBNav_Mereni", panel3);
     La_MereniPocitadlo = counterLabel(QStringLiteral("La_MereniPocitadlo"), panel3);
     button("Tl_Editece_mer", "Akce_Editace_mer", {240, 4, 80, 30}, panel3);
     button("Tl_Smazat_mer", "Akce_Smazat_mer", {320, 4, 112, 30}, panel3);
