@@ -136,6 +136,25 @@ private slots:
         QCOMPARE(app.start()->pos(), QPoint(333, 222));
     }
 
+    void konecWithAFileOpen()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->show();
+        w->OtevritDatabazi(file);
+        app.addAppliance("Vrtačka");
+        w->move(210, 120);
+        w->Akce(QStringLiteral("Akce_Konec"))->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->DBModel);
+        QVERIFY(app.readIni().contains("Zleva=210"));
+        // The file is closed: another program may write to it at once.
+        record_store::Connection other;
+        other.open(file);
+        other.exec("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Nazev', 'X')");
+    }
+
     void newFileThroughTheDialog()
     {
         AppFixture app;
