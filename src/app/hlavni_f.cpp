@@ -290,6 +290,28 @@ void Thlavni::createActions()
     on("Akce_Editace_spotr", &Thlavni::Akce_Editace_spotrExecute);
     on("Akce_Editace_mer", &Thlavni::Akce_Editace_merExecute);
     on("Akce_Lhuta", &Thlavni::Akce_LhutaExecute);
+    on("Akce_Hledat", &Thlavni::Akce_HledatExecute);
+    on("Akce_HledatDalsi", &Thlavni::Akce_HledatDalsiExecute);
+    on("Akce_HledatPredchozi", &Thlavni::Akce_HledatPredchoziExecute);
+    on("Akce_OtevritKartu", &Thlavni::Akce_OtevritKartuExecute);
+    on("Akce_RazeniFiltr", &Thlavni::Akce_RazeniFiltrExecute);
+    on("Akce_RazeniZrusit", &Thlavni::Akce_RazeniZrusitExecute);
+    on("Akce_FiltrZrusit", &Thlavni::Akce_FiltrZrusitExecute);
+    on("Akce_RazeniFiltrZrusit", &Thlavni::Akce_RazeniFiltrZrusitExecute);
+    on("Akce_VypisParamTridFiltr", &Thlavni::Akce_VypisParamTridFiltrExecute);
+    on("Akce_NastavProgramu", &Thlavni::Akce_NastavProgramuExecute);
+    on("Akce_UdajeUzivatele", &Thlavni::Akce_UdajeUzivateleExecute);
+    on("Akce_UdajeMajitele", &Thlavni::Akce_UdajeMajiteleExecute);
+    on("Akce_UsporadatHistorii", &Thlavni::Akce_UsporadatHistoriiExecute);
+    on("Akce_ExportSpotrebice", &Thlavni::Akce_ExportSpotrebiceExecute);
+    on("Akce_ExportMereni", &Thlavni::Akce_ExportMereniExecute);
+    on("Akce_Napoveda", &Thlavni::Akce_NapovedaExecute);
+    on("Akce_DomovskaStranka", &Thlavni::Akce_DomovskaStrankaExecute);
+    on("Akce_KontrolaNoveVerze", &Thlavni::Akce_KontrolaNoveVerzeExecute);
+    on("Akce_OProgramu", &Thlavni::Akce_OProgramuExecute);
+    on("Akce_VypisZaznamu", &Thlavni::Akce_VypisZaznamuExecute);
+    on("Akce_Statistika", &Thlavni::Akce_StatistikaExecute);
+    on("Akce_Import", &Thlavni::Akce_ImportExecute);
 }
 
 void Thlavni::createMenu()
@@ -370,6 +392,7 @@ void Thlavni::createLayout()
     SB_Setrid->setObjectName(QStringLiteral("SB_Setrid"));
     SB_Setrid->setGeometry(560, 4, 31, 30);
     SB_Setrid->setIcon(ImageListIcon(12));
+    connect(SB_Setrid, &QToolButton::clicked, this, &Thlavni::SB_SetridClick);
     PMenuSetrid = new QMenu(this);
     PMenuSetrid->setObjectName(QStringLiteral("PMenuSetrid"));
     button("Tl_Tisk1", "Akce_Tisk1", {592, 4, 88, 30}, panel1, QStringLiteral("Protokol"));

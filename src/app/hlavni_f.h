@@ -110,6 +110,34 @@ public slots:
     void DSMereniStateChange();
     // Inspection intervals (hlavni_lhuty.cpp)
     void Akce_LhutaExecute();
+    // Search and open card (hlavni_hledat.cpp)
+    void Akce_HledatExecute();
+    void Akce_HledatDalsiExecute();
+    void Akce_HledatPredchoziExecute();
+    void Akce_OtevritKartuExecute();
+    // Sort and filter (hlavni_trideni.cpp)
+    void Akce_RazeniFiltrExecute();
+    void Akce_RazeniZrusitExecute();
+    void Akce_FiltrZrusitExecute();
+    void Akce_RazeniFiltrZrusitExecute();
+    void Akce_VypisParamTridFiltrExecute();
+    void SB_SetridClick();
+    // Settings and profile dialogs (hlavni_nastaveni.cpp)
+    void Akce_NastavProgramuExecute();
+    void Akce_UdajeUzivateleExecute();
+    void Akce_UdajeMajiteleExecute();
+    // History organiser and table export (hlavni_historie_export.cpp)
+    void Akce_UsporadatHistoriiExecute();
+    void Akce_ExportSpotrebiceExecute();
+    void Akce_ExportMereniExecute();
+    // Information and help commands (hlavni_informace.cpp)
+    void Akce_NapovedaExecute();
+    void Akce_DomovskaStrankaExecute();
+    void Akce_KontrolaNoveVerzeExecute();
+    void Akce_OProgramuExecute();
+    void Akce_VypisZaznamuExecute();
+    void Akce_StatistikaExecute();
+    void Akce_ImportExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
