@@ -115,6 +115,10 @@ public slots:
     void Akce_HledatDalsiExecute();
     void Akce_HledatPredchoziExecute();
     void Akce_OtevritKartuExecute();
+    // True when an appliance row holds FindParam.Text; that row is then current.
+    bool NajitPrvni(const QString &text);
+    bool NajitDalsi();
+    bool NajitPredchozi();
     // Sort and filter (hlavni_trideni.cpp)
     void Akce_RazeniFiltrExecute();
     void Akce_RazeniZrusitExecute();
@@ -122,6 +126,10 @@ public slots:
     void Akce_RazeniFiltrZrusitExecute();
     void Akce_VypisParamTridFiltrExecute();
     void SB_SetridClick();
+    void PMenu_Setrid_NazevClick();
+    void NastavAkceRazeniFiltr();
+    bool JeFiltr() const;
+    bool JeRazeni() const;
     // Settings and profile dialogs (hlavni_nastaveni.cpp)
     void Akce_NastavProgramuExecute();
     void Akce_UdajeUzivateleExecute();
@@ -130,6 +138,14 @@ public slots:
     void Akce_UsporadatHistoriiExecute();
     void Akce_ExportSpotrebiceExecute();
     void Akce_ExportMereniExecute();
+
+private:
+    // Asks for the file and format and writes DataSet; the closing box takes the caption of the
+    // action named ActionName.
+    void ExportTabulky(dataset::MemTable &DataSet, const QString &TableName,
+                       const QString &ActionName);
+
+public slots:
     // Information and help commands (hlavni_informace.cpp)
     void Akce_NapovedaExecute();
     void Akce_DomovskaStrankaExecute();

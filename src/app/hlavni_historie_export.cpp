@@ -1,9 +1,157 @@
 #include "hlavni_f.h"
 
+#include "dataset/memtable.h"
+#include "usporadat_historii_f.h"
+#include "utilities/application.h"
+#include "utilities/dialogrun.h"
+#include "utilities/exporters.h"
+#include "utilities/filedialogs.h"
+#include "utilities/history.h"
+#include "utilities/historymenu.h"
+#include "utilities/inifile.h"
+#include "utilities/messages.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeWidget>
+#include <iterator>
+
 // The main window's side of the history organiser and table export.
 
-void Thlavni::Akce_UsporadatHistoriiExecute() {}
+namespace {
 
-void Thlavni::Akce_ExportSpotrebiceExecute() {}
+struct ExportFormat
+{
+    const char *label;
+    const char *suffix;
+};
 
-void Thlavni::Akce_ExportMereniExecute() {}
+// The save dialog's entries, in the order of the writers below; the first is preselected.
+const ExportFormat exportFormats[] = {
+    {"Dokument XML", "xml"},
+    {"Dokumnet JSON", "json"},
+    {"Database CSV", "csv"},
+    {"Tabulka html", "html"},
+};
+
+QString exportFilter()
+{
+    QStringList entries;
+    for (const ExportFormat &format : exportFormats)
+        entries << QString::fromUtf8(format.label) + QStringLiteral(" (*.")
+                + QLatin1String(format.suffix) + QLatin1Char(')');
+    return entries.join(QStringLiteral(";;"));
+}
+
+// The file dialog hands back only the path, whose extension follows the chosen entry; a name
+// that matches no entry is written as the preselected XML.
+int exportFormatOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (int i = 0; i < int(std::size(exportFormats)); ++i) {
+        if (suffix.compare(QLatin1String(exportFormats[i].suffix), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Thlavni::Akce_UsporadatHistoriiExecute()
+{
+    auto form = std::make_unique<Tusporadat_historii>(this);
+    std::array<QString, HistorySlotCount> rows = HistorieSouboru;
+    const auto takeRows = [&rows](QDialog &dialog) {
+        HistoryFromListView(static_cast<Tusporadat_historii &>(dialog).ListView1, rows);
+        return QString();
+    };
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Other;
+    request.name = form->objectName();
+    request.caption = form->windowTitle();
+    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
+    const DialogAnswer answer = runDialog(
+        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); }, takeRows);
+    // An answered request never built the window: the form and its rows are still here.
+    if (form)
+        takeRows(*form);
+    form.reset();
+    if (answer.result != ModalResult::Ok)
+        return;
+
+    HistorieSouboru = rows;
+    // The menu follows the list first: an item opens the file of its slot, so a caption left
+    // from the old list would open another file than it names.
+    UpdateHistoryMenu(HMenu_Historie, HistorieSouboru);
+    try {
+        SaveHistory(IniFileName(), HistorieSouboru);
+    } catch (const IniError &e) {
+        HandleException(e);
+    }
+}
+
+void Thlavni::Akce_ExportSpotrebiceExecute()
+{
+    // The export walks the appliance rows: a pending edit would be posted in memory only, and a
+    // measurement being edited would be dropped by the reload that follows the walk.
+    if (MemSpotrebice->isEditing() || MemMereni->isEditing()) {
+        ShowInfo(QStringLiteral("Záznam je rozpracovaný"),
+                 QStringLiteral("Nejprve uložte nebo zrušte změny."));
+        return;
+    }
+    ExportTabulky(*MemSpotrebice, QStringLiteral("spotrebice"),
+                  QStringLiteral("Akce_ExportSpotrebice"));
+}
+
+void Thlavni::Akce_ExportMereniExecute()
+{
+    if (!DBModel)
+        return;
+    dataset::MemTable measurements;
+    DBModel->LoadMeasurements(measurements);
+    ExportTabulky(measurements, QStringLiteral("mereni"), QStringLiteral("Akce_ExportMereni"));
+}
+
+void Thlavni::ExportTabulky(dataset::MemTable &DataSet, const QString &TableName,
+                            const QString &ActionName)
+{
+    const QString title = QStringLiteral("Export");
+    if (!DataSet.isActive()) {
+        ShowInfo(title, QStringLiteral("Dataset není aktivní."));
+        return;
+    }
+    if (DataSet.recordCount() < 1) {
+        ShowInfo(title, QStringLiteral("Dataset neobsahuje žádný záznam."));
+        return;
+    }
+    const QString fileName
+        = ChooseSaveFile(this, QStringLiteral("Export tabulky ") + TableName, QString(), TableName,
+                         exportFilter(), QStringLiteral("xml"), true);
+    if (fileName.isEmpty())
+        return;
+
+    const QString caption = Akce(ActionName)->text();
+    try {
+        switch (exportFormatOf(fileName)) {
+        case 1:
+            ExportJSON(DataSet, fileName);
+            break;
+        case 2:
+            ExportDelimited(DataSet, fileName, true, QLatin1Char('\t'));
+            break;
+        case 3:
+            ExportHTML(DataSet, fileName, TableName, true);
+            break;
+        default:
+            ExportXML(DataSet, fileName);
+            break;
+        }
+    } catch (const ExportError &e) {
+        // An expected failure (a folder that is gone, a file held by another program): the
+        // earlier file stays as it was and the user can simply choose another place.
+        ShowWarning(caption, QStringLiteral("Export se nezdařil."), e.message());
+        return;
+    }
+    ShowInfo(caption, QStringLiteral("Export je dokončený."));
+}

@@ -1,0 +1,117 @@
+#include "nastaveni_common.h"
+
+#include "utilities/dialogrun.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TNastavDialog::TNastavDialog(QWidget *owner, const QString &name, const QSize &clientSize,
+                             bool okIsDefault)
+    : QDialog(owner)
+{
+    setObjectName(name);
+    setFixedDialogBorder(*this, clientSize);
+
+    Tl_Ok = addResultButton(*this, QStringLiteral("Tl_Ok"), QStringLiteral("Uložit"),
+                            ModalResult::Ok);
+    Tl_Storno = addResultButton(*this, QStringLiteral("Tl_Storno"), QStringLiteral("Zrušit"),
+                                ModalResult::Cancel);
+    // A focused push button of a dialog would otherwise take Enter for itself.
+    Tl_Ok->setAutoDefault(okIsDefault);
+    Tl_Ok->setDefault(okIsDefault);
+    Tl_Storno->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    m_obsah = new QVBoxLayout;
+    layout->addLayout(m_obsah, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Tl_Ok);
+    buttons->addWidget(Tl_Storno);
+    layout->addLayout(buttons);
+}
+
+void TNastavDialog::reject()
+{
+    done(ModalResult::Cancel);
+}
+
+TProfilDialog::TProfilDialog(QWidget *owner, const QString &name, const QSize &clientSize,
+                             std::initializer_list<Radek> dalsiRadky)
+    : TNastavDialog(owner, name, clientSize, true)
+{
+    auto *grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    const auto addEdit = [this](QHBoxLayout *row, const char *key, int width) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Ed_") + QLatin1String(key));
+        if (width > 0)
+            edit->setFixedWidth(width);
+        connect(edit, &QLineEdit::textChanged, this, &TProfilDialog::Ed_NazevChange);
+        row->addWidget(edit, width > 0 ? 0 : 1);
+        return edit;
+    };
+    const Radek spolecne[] = {
+        {"La_Nazev", "Název", "Nazev"},
+        {"La_UliceCislo", "Ulice a číslo", "UliceCislo"},
+        {"La_Psc_Mesto", "PSČ / Město", "PSC", 64, "Mesto"},
+        {"La_Stat", "Stát", "Stat"},
+        {"La_ICO", "IČO", "ICO", 140},
+        {"La_Osoba", "Odpovědná osoba", "Osoba"},
+        {"La_Tel", "Telefon/mobil", "Tel"},
+        {"La_Email", "Email", "Email"},
+    };
+    int r = 0;
+    const auto addRow = [&](const Radek &radek) {
+        auto *label = new QLabel(QString::fromUtf8(radek.caption), this);
+        label->setObjectName(QLatin1String(radek.label));
+        auto *row = new QHBoxLayout;
+        label->setBuddy(addEdit(row, radek.edit, radek.width));
+        if (radek.edit2)
+            addEdit(row, radek.edit2, 0);
+        else if (radek.width > 0)
+            row->addStretch(1);
+        grid->addWidget(label, r, 0);
+        grid->addLayout(row, r, 1);
+        ++r;
+    };
+    for (const Radek &radek : spolecne)
+        addRow(radek);
+    for (const Radek &radek : dalsiRadky)
+        addRow(radek);
+    Obsah()->addLayout(grid);
+    Obsah()->addStretch(1);
+}
+
+QLineEdit *TProfilDialog::Edit(const char *key) const
+{
+    return findChild<QLineEdit *>(QStringLiteral("Ed_") + QLatin1String(key));
+}
+
+void TProfilDialog::Ed_NazevChange()
+{
+    Tl_Ok->setEnabled(true);
+}
+
+int SpustitFormular(std::unique_ptr<QDialog> form, const std::function<void(QDialog &)> &takeValues)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Other;
+    request.name = form->objectName();
+    request.caption = form->windowTitle();
+    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
+    const DialogAnswer answer = runDialog(
+        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); },
+        [&takeValues](QDialog &shown) {
+            if (shown.result() == ModalResult::Ok)
+                takeValues(shown);
+            return QString();
+        });
+    // The form is still here when the seam answered without showing it.
+    if (form && answer.result == ModalResult::Ok)
+        takeValues(*form);
+    return answer.result;
+}
