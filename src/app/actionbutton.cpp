@@ -34,3 +34,22 @@ bool ActionButton::eventFilter(QObject *watched, QEvent *event)
         move(parentWidget()->width() - m_rightMargin - width(), y());
     return QToolButton::eventFilter(watched, event);
 }
+
+QAction *BoundMenuItem(const QString &name, QAction *action, QObject *parent)
+{
+    auto *item = new QAction(parent);
+    item->setObjectName(name);
+    auto sync = [item, action] {
+        QString text = action->text();
+        if (!action->shortcut().isEmpty())
+            text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+        item->setText(text);
+        item->setIcon(action->icon());
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+    };
+    sync();
+    QObject::connect(action, &QAction::changed, item, sync);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
+}

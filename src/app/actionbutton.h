@@ -4,6 +4,11 @@
 
 class QAction;
 
+// A menu item bound to an action: same caption, picture, shortcut text and enabled state, and
+// choosing it runs the action. The shortcut itself stays with the action, so it is not
+// registered twice.
+QAction *BoundMenuItem(const QString &name, QAction *action, QObject *parent);
+
 // A button bound to an action: it shows the action's picture, caption (or a caption of its
 // own) and enabled state, and clicking it runs the action.
 class ActionButton : public QToolButton

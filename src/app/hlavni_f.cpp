@@ -162,28 +162,6 @@ const char *const menuDefs[] = {
     "-",
 };
 
-// A menu item bound to an action: same caption, picture, shortcut text and enabled state, and
-// choosing it runs the action. The shortcut itself stays with the action, so it is not
-// registered twice.
-QAction *boundMenuItem(const QString &name, QAction *action, QObject *parent)
-{
-    auto *item = new QAction(parent);
-    item->setObjectName(name);
-    auto sync = [item, action] {
-        QString text = action->text();
-        if (!action->shortcut().isEmpty())
-            text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
-        item->setText(text);
-        item->setIcon(action->icon());
-        item->setEnabled(action->isEnabled());
-        item->setVisible(action->isVisible());
-    };
-    sync();
-    QObject::connect(action, &QAction::changed, item, sync);
-    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
-    return item;
-}
-
 QWidget *toolPanel(const QString &name, QWidget *parent)
 {
     auto *panel = new QWidget(parent);
@@ -355,7 +333,7 @@ void Thlavni::createMenu()
             const QString actionName = eq < 0
                 ? QStringLiteral("Akce_") + name.mid(name.indexOf(QLatin1Char('_')) + 1)
                 : def.mid(eq + 1);
-            stack.last()->addAction(boundMenuItem(name, Akce(actionName), stack.last()));
+            stack.last()->addAction(BoundMenuItem(name, Akce(actionName), stack.last()));
         }
     }
 }

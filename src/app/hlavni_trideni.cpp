@@ -1,5 +1,7 @@
 #include "hlavni_f.h"
 
+#include "actionbutton.h"
+
 #include "filtr_trideni_f.h"
 
 #include "dataset/memtable.h"
@@ -31,30 +33,14 @@ const QuickSort quickSorts[] = {
     {"PMenu_Setrid_HmotnaOdpoved", "Podle osoby", {"HmotnaOdpoved", "Nazev"}},
 };
 
-// A menu item that shows and runs the action, so it follows the action's enabled state.
-QAction *polozkaAkce(const QString &name, QAction *action, QObject *parent)
-{
-    auto *item = new QAction(action->icon(), action->text(), parent);
-    item->setObjectName(name);
-    const auto sync = [item, action] {
-        item->setText(action->text());
-        item->setIcon(action->icon());
-        item->setEnabled(action->isEnabled());
-    };
-    sync();
-    QObject::connect(action, &QAction::changed, item, sync);
-    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
-    return item;
-}
-
 // The menu is built when first needed: it can only be reached through SB_Setrid.
 void naplnitMenuSetrid(Thlavni &h)
 {
     if (!h.PMenuSetrid->isEmpty())
         return;
-    h.PMenuSetrid->addAction(polozkaAkce(QStringLiteral("PMenu_Setrid_RazeniZrusit"),
-                                         h.Akce(QStringLiteral("Akce_RazeniZrusit")),
-                                         h.PMenuSetrid));
+    h.PMenuSetrid->addAction(BoundMenuItem(QStringLiteral("PMenu_Setrid_RazeniZrusit"),
+                                           h.Akce(QStringLiteral("Akce_RazeniZrusit")),
+                                           h.PMenuSetrid));
     h.PMenuSetrid->addSeparator()->setObjectName(QStringLiteral("Separator10"));
     int tag = 0;
     for (const QuickSort &q : quickSorts) {
