@@ -3,6 +3,7 @@
 #include "dialogrun.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -19,6 +20,16 @@ QString chooseFile(QWidget *parent, const DialogRequest &request)
             dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
             if (save) {
                 dialog->setDefaultSuffix(request.defaultSuffix);
+                // A name typed without an extension takes the one of the chosen file type.
+                if (!request.defaultSuffix.isEmpty()) {
+                    QFileDialog *d = dialog.get();
+                    QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString &f) {
+                        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+                        const QRegularExpressionMatch m = pattern.match(f);
+                        if (m.hasMatch())
+                            d->setDefaultSuffix(m.captured(1));
+                    });
+                }
                 dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
                 if (!request.defaultText.isEmpty())
                     dialog->selectFile(request.defaultText);

@@ -2,6 +2,7 @@
 #include "utilities/filedialogs.h"
 #include "utilities/textdialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,29 @@ private slots:
                                               "Text (*.csv)", "csv", confirmOverwrite);
         QVERIFY(seen);
         QCOMPARE(chosen, accept ? dir.filePath("spotrebice.csv") : QString());
+    }
+
+    // Choosing another file type gives a bare name that type's extension, not the preset one.
+    void saveFileTypeGivesTheExtension()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        whenShown("ChooseSaveFile", [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            // As the user does: through the dialog's file-type list.
+            auto *types = files->findChild<QComboBox *>("fileTypeCombo");
+            QVERIFY(types);
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->currentText());
+            files->selectFile("vystup");
+            dialog->accept();
+        });
+        const QString chosen
+            = ChooseSaveFile(nullptr, "Export", dir.path(), "spotrebice",
+                             "Dokument XML (*.xml);;Dokument JSON (*.json)", "xml", true);
+        QCOMPARE(chosen, dir.filePath("vystup.json"));
     }
 };
 
