@@ -126,8 +126,8 @@ private slots:
     {
         QVERIFY2(QSslSocket::supportsSsl(), "Qt's TLS backend (OpenSSL plugin) did not load");
         QVERIFY(!certificate().isNull());
-        // The verdicts below are written against the version this build carries.
-        QCOMPARE(GetProgramVersion(), QString("2026.12.12"));
+        // The verdicts below are written against this version, whatever the build carries.
+        SetProgramVersionForTests(QStringLiteral("2026.12.12"));
     }
     void cleanup() { SetUpdateCheckSettings(UpdateCheckSettings {}); }
 
