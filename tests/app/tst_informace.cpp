@@ -14,80 +14,43 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include "localserver.h"
+
 namespace {
+
+using namespace testserver;
 
 const QString crlf = QStringLiteral("\r\n");
 const QString updateFailed
     = QStringLiteral("Nepodařilo se získat aktuální verzi. Možná nejste on-line nebo je program je "
                      "blokovaný firewallem. Zkuste to později...");
 
-QString certificateFile(const QString &name)
-{
-    // Cleaned as text: this test's own data folder need not exist for ".." to pass through it.
-    return QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../utilities/data/") + name);
-}
-
 QSslCertificate certificate()
 {
-    QFile file(certificateFile(QStringLiteral("tls_localhost.crt")));
-    return file.open(QIODevice::ReadOnly) ? QSslCertificate(&file, QSsl::Pem) : QSslCertificate();
+    return readCertificate(QStringLiteral("tls_localhost.crt"));
 }
 
-// A version server on 127.0.0.1 that answers every request with one fixed HTTP reply and
-// records the request lines.
-class VersionServer
+// A version server on 127.0.0.1 that answers every request with one fixed HTTP reply.
+struct VersionServer : LocalServer
 {
-public:
-    explicit VersionServer(const QByteArray &reply) : m_reply(reply)
+    explicit VersionServer(const QByteArray &reply)
+        : LocalServer(
+            Mode::Tls, [reply](const Request &) { return reply; },
+            serverTls(QStringLiteral("tls_localhost")))
+    { }
+    QString address() const { return url(QStringLiteral("https")).toString(); }
+    QList<QByteArray> requestLines() const
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(certificate());
-        QFile key(certificateFile(QStringLiteral("tls_localhost.key")));
-        if (key.open(QIODevice::ReadOnly))
-            tls.setPrivateKey(QSslKey(&key, QSsl::Rsa, QSsl::Pem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(tls);
-        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, socket] { answer(socket); });
-            }
-        });
-        m_listening = m_server.listen(QHostAddress::LocalHost);
+        QList<QByteArray> lines;
+        for (const Request &r : requests())
+            lines.append(r.method + ' ' + r.target);
+        return lines;
     }
-
-    bool isListening() const { return m_listening; }
-    QString address() const
-    {
-        return QStringLiteral("https://127.0.0.1:") + QString::number(m_server.serverPort());
-    }
-    QList<QByteArray> requestLines;
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        requestLines.append(buffer.left(buffer.indexOf("\r\n")));
-        buffer.clear();
-        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        socket->write(m_reply);
-        socket->disconnectFromHost();
-    }
-
-    QByteArray m_reply;
-    QSslServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    bool m_listening = false;
 };
 
 QByteArray httpReply(int status, const QByteArray &body)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
-        + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-        + body;
+    return httpResponse(status, body);
 }
 
 void useServer(const QString &address)
@@ -205,8 +168,7 @@ private slots:
 
         runFromMenu(w->Akce("Akce_KontrolaNoveVerze"));
 
-        QCOMPARE(server.requestLines,
-                 QList<QByteArray> {"GET /produkty.php?typ=verze&kod=QV HTTP/1.1"});
+        QCOMPARE(server.requestLines(), QList<QByteArray> {"GET /produkty.php?typ=verze&kod=QV"});
         QCOMPARE(app.dialogs.seen.size(), 1);
         const DialogRequest &shown = app.dialogs.seen.first();
         QCOMPARE(shown.kind, DialogRequest::Kind::Message);
