@@ -405,12 +405,7 @@ void Teditace::Akce_SestavaNullExecute()
 
 bool Teditace::DBNavigatorBeforeAction(dc::DataNavigator::Button)
 {
-    if (isEditing(hlavni->MemSpotrebice) || isEditing(hlavni->MemMereni)) {
-        ShowInfo(QStringLiteral("Záznam je rozpracovaný"),
-                 QStringLiteral("Nejprve uložte nebo zrušte změny."));
-        return false;
-    }
-    return true;
+    return !hlavni->RadekRozpracovan();
 }
 
 void Teditace::FormCloseQuery(bool &CanClose)

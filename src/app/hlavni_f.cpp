@@ -898,6 +898,15 @@ void Thlavni::Zapsat(dataset::MemTable *table, const QString &tableName, bool is
     }
 }
 
+bool Thlavni::RadekRozpracovan()
+{
+    if (!MemSpotrebice->isEditing() && !MemMereni->isEditing())
+        return false;
+    ShowInfo(QStringLiteral("Záznam je rozpracovaný"),
+             QStringLiteral("Nejprve uložte nebo zrušte změny."));
+    return true;
+}
+
 void Thlavni::Akce_Smazat_spotrExecute()
 {
     Smazat(MemSpotrebice, QStringLiteral("spotrebice"), QStringLiteral("Akce_Smazat_spotr"),

@@ -94,6 +94,9 @@ public:
     // Saving and deleting rows
     void ZapsatSpotrebic();
     void ZapsatMereni();
+    // True, after telling the user, while a row of either table is being edited: commands that
+    // move through or reload the appliance list would post it in memory only or drop it.
+    bool RadekRozpracovan();
 
 public slots:
     void Akce_NovySouborDBExecute();

@@ -93,13 +93,8 @@ void Thlavni::Akce_UsporadatHistoriiExecute()
 
 void Thlavni::Akce_ExportSpotrebiceExecute()
 {
-    // The export walks the appliance rows: a pending edit would be posted in memory only, and a
-    // measurement being edited would be dropped by the reload that follows the walk.
-    if (MemSpotrebice->isEditing() || MemMereni->isEditing()) {
-        ShowInfo(QStringLiteral("Záznam je rozpracovaný"),
-                 QStringLiteral("Nejprve uložte nebo zrušte změny."));
+    if (RadekRozpracovan()) // the export walks the appliance rows
         return;
-    }
     ExportTabulky(*MemSpotrebice, QStringLiteral("spotrebice"),
                   QStringLiteral("Akce_ExportSpotrebice"));
 }

@@ -79,6 +79,8 @@ bool Thlavni::NajitPredchozi()
 
 void Thlavni::Akce_HledatExecute()
 {
+    if (RadekRozpracovan())
+        return;
     const QString caption = Akce(QStringLiteral("Akce_Hledat"))->text();
     if (MemSpotrebice->recordCount() == 0) {
         ShowInfo(caption, QStringLiteral("Tabulka je prázdná."));
@@ -97,6 +99,8 @@ void Thlavni::Akce_HledatExecute()
 
 void Thlavni::Akce_HledatDalsiExecute()
 {
+    if (RadekRozpracovan())
+        return;
     if (FindParam.Text.isEmpty()) {
         Akce(QStringLiteral("Akce_Hledat"))->trigger();
         return;
@@ -109,6 +113,8 @@ void Thlavni::Akce_HledatDalsiExecute()
 
 void Thlavni::Akce_HledatPredchoziExecute()
 {
+    if (RadekRozpracovan())
+        return;
     if (FindParam.Text.isEmpty()) {
         Akce(QStringLiteral("Akce_Hledat"))->trigger();
         return;
@@ -121,6 +127,8 @@ void Thlavni::Akce_HledatPredchoziExecute()
 
 void Thlavni::Akce_OtevritKartuExecute()
 {
+    if (RadekRozpracovan())
+        return;
     const QString caption = Akce(QStringLiteral("Akce_OtevritKartu"))->text();
     QString text;
     if (!InputDialog(caption, QStringLiteral("Zadejte identifikátor spotřebiče"), QString(), false,

@@ -106,6 +106,8 @@ void Thlavni::NastavAkceRazeniFiltr()
 
 void Thlavni::Akce_RazeniFiltrExecute()
 {
+    if (RadekRozpracovan())
+        return;
     auto form = std::make_unique<Tfiltr_trideni>(this);
     form->setWindowTitle(Akce(QStringLiteral("Akce_RazeniFiltr"))->text());
     if (FiltrLeft <= 0)
@@ -147,6 +149,8 @@ void Thlavni::Akce_RazeniFiltrExecute()
 
 void Thlavni::Akce_RazeniZrusitExecute()
 {
+    if (RadekRozpracovan())
+        return;
     ParamTridFiltr.Sorts = {};
     nacistSpotrebice(*this, JeFiltr());
     NastavAkceRazeniFiltr();
@@ -154,6 +158,8 @@ void Thlavni::Akce_RazeniZrusitExecute()
 
 void Thlavni::Akce_FiltrZrusitExecute()
 {
+    if (RadekRozpracovan())
+        return;
     ParamTridFiltr.Filters = {};
     nacistSpotrebice(*this, JeRazeni());
     NastavAkceRazeniFiltr();
@@ -161,6 +167,8 @@ void Thlavni::Akce_FiltrZrusitExecute()
 
 void Thlavni::Akce_RazeniFiltrZrusitExecute()
 {
+    if (RadekRozpracovan())
+        return;
     ParamTridFiltr = TNastavTridFiltr();
     nacistSpotrebice(*this, false);
     NastavAkceRazeniFiltr();
@@ -168,6 +176,8 @@ void Thlavni::Akce_RazeniFiltrZrusitExecute()
 
 void Thlavni::PMenu_Setrid_NazevClick()
 {
+    if (RadekRozpracovan())
+        return;
     const auto *item = qobject_cast<QAction *>(sender());
     const int tag = item ? item->property("Tag").toInt() : 0;
     if (tag < 1 || tag > int(std::size(quickSorts)))

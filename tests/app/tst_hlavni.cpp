@@ -493,6 +493,36 @@ private slots:
         QCOMPARE(w->MemMereni->asString("Datum"), QString("2024-01-01"));
     }
 
+    // Commands that move through or reload the appliance list wait for a row being edited.
+    void commandsWaitForARowBeingEdited_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char *a :
+             {"Akce_Hledat", "Akce_HledatDalsi", "Akce_HledatPredchozi", "Akce_OtevritKartu",
+              "Akce_RazeniFiltr", "Akce_RazeniZrusit", "Akce_FiltrZrusit", "Akce_RazeniFiltrZrusit",
+              "Akce_ExportSpotrebice"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void commandsWaitForARowBeingEdited()
+    {
+        QFETCH(QString, action);
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        app.addAppliance("A");
+        app.addAppliance("B");
+        w->MemSpotrebice->edit();
+        w->MemSpotrebice->setValue("Nazev", "Změněno");
+        app.dialogs.seen.clear();
+        w->Akce(action)->setEnabled(true);
+        w->Akce(action)->trigger();
+        QCOMPARE(app.dialogs.seen.size(), 1);
+        QCOMPARE(app.dialogs.seen.first().title, QString("Záznam je rozpracovaný"));
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Edit);
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Změněno"));
+    }
+
     void deleteWithNoTableOpen()
     {
         AppFixture app;
