@@ -62,22 +62,10 @@ void Thlavni::Akce_UsporadatHistoriiExecute()
 {
     auto form = std::make_unique<Tusporadat_historii>(this);
     std::array<QString, HistorySlotCount> rows = HistorieSouboru;
-    const auto takeRows = [&rows](QDialog &dialog) {
-        HistoryFromListView(static_cast<Tusporadat_historii &>(dialog).ListView1, rows);
-        return QString();
-    };
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::Other;
-    request.name = form->objectName();
-    request.caption = form->windowTitle();
-    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
-    const DialogAnswer answer = runDialog(
-        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); }, takeRows);
-    // An answered request never built the window: the form and its rows are still here.
-    if (form)
-        takeRows(*form);
-    form.reset();
-    if (answer.result != ModalResult::Ok)
+    const int result = runForm(std::move(form), [&rows](QDialog &shown, int) {
+        HistoryFromListView(static_cast<Tusporadat_historii &>(shown).ListView1, rows);
+    });
+    if (result != ModalResult::Ok)
         return;
 
     HistorieSouboru = rows;

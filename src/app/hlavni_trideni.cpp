@@ -119,28 +119,14 @@ void Thlavni::Akce_RazeniFiltrExecute()
 
     TNastavTridFiltr chosen;
     QPoint place;
-    const auto readBack = [&chosen, &place](const Tfiltr_trideni &f) {
-        chosen = f.Parametry;
-        place = f.pos();
-    };
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::Other;
-    request.name = form->objectName();
-    request.caption = form->windowTitle();
-    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
-    const DialogAnswer answer = runDialog(
-        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); },
-        [&readBack](QDialog &dialog) {
-            readBack(static_cast<Tfiltr_trideni &>(dialog));
-            return QString();
-        });
-    // An answer given without showing the form leaves it here, still to be read.
-    if (form)
-        readBack(*form);
-    form.reset();
+    const int result = runForm(std::move(form), [&chosen, &place](QDialog &shown, int) {
+        // The position counts after "Zrušit" too.
+        chosen = static_cast<Tfiltr_trideni &>(shown).Parametry;
+        place = shown.pos();
+    });
     FiltrLeft = place.x();
     FiltrTop = place.y();
-    if (answer.result != ModalResult::Ok)
+    if (result != ModalResult::Ok)
         return;
     ParamTridFiltr = chosen;
     nacistSpotrebice(*this, JeRazeni() || JeFiltr());

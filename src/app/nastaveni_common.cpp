@@ -98,20 +98,8 @@ void TProfilDialog::Ed_NazevChange()
 
 int SpustitFormular(std::unique_ptr<QDialog> form, const std::function<void(QDialog &)> &takeValues)
 {
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::Other;
-    request.name = form->objectName();
-    request.caption = form->windowTitle();
-    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
-    const DialogAnswer answer = runDialog(
-        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); },
-        [&takeValues](QDialog &shown) {
-            if (shown.result() == ModalResult::Ok)
-                takeValues(shown);
-            return QString();
-        });
-    // The form is still here when the seam answered without showing it.
-    if (form && answer.result == ModalResult::Ok)
-        takeValues(*form);
-    return answer.result;
+    return runForm(std::move(form), [&takeValues](QDialog &shown, int result) {
+        if (result == ModalResult::Ok)
+            takeValues(shown);
+    });
 }

@@ -81,3 +81,24 @@ DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
         answer.text = readText(*dialog);
     return answer;
 }
+
+int runForm(std::unique_ptr<QDialog> form,
+            const std::function<void(QDialog &form, int result)> &readBack)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Other;
+    request.name = form->objectName();
+    request.caption = form->windowTitle();
+    request.buttons = {ModalResult::Ok, ModalResult::Cancel};
+    const DialogAnswer answer = runDialog(
+        request, [&form] { return std::unique_ptr<QDialog>(std::move(form)); },
+        [&readBack](QDialog &shown) {
+            const int code = shown.result();
+            readBack(shown, code == QDialog::Rejected ? ModalResult::Cancel : code);
+            return QString();
+        });
+    // An answer given without showing the form leaves it here, still to be read.
+    if (form)
+        readBack(*form, answer.result);
+    return answer.result;
+}

@@ -33,3 +33,10 @@ using DialogTextReader = std::function<QString(QDialog &)>;
 // choice (Escape, close box) answers Cancel; where no widget can be shown the answer is None.
 DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
                        const DialogTextReader &readText = {});
+
+// Runs a form the caller has built, modally, through the same seam (a request of kind Other,
+// named and captioned after the form, offering OK and Cancel). `readBack` sees the form with its
+// result once it is closed, or at once when a test answered without showing it; the form is
+// freed before the call returns. Returns the modal result.
+int runForm(std::unique_ptr<QDialog> form,
+            const std::function<void(QDialog &form, int result)> &readBack);
