@@ -607,15 +607,11 @@ void Thlavni::FormClose()
     if (m_startupAborted || m_closed)
         return;
     m_closed = true;
-    try {
-        IniFile ini(IniFileName());
+    // A failed write is shown; closing goes on, as the register still has to be committed.
+    ZapsatSouborNastaveni(IniFileName(), [this](IniFile &ini) {
         ini.writeInteger(SekceFormular, QStringLiteral("Zleva"), x());
         ini.writeInteger(SekceFormular, QStringLiteral("Zhora"), y());
-        ini.save();
-    } catch (const IniError &e) {
-        // Closing must go on: the register still has to be committed.
-        HandleException(e);
-    }
+    });
     ZavritDatabazi();
     Lhuty.clear();
 }

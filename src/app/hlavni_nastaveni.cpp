@@ -15,25 +15,6 @@
 // The main window's side of the settings and profile dialogs. A record takes the confirmed
 // values only once they are stored, so what the program works with is what it will find again.
 
-namespace {
-
-// Writes the settings file in one save; a failure is shown and false returned, the file then
-// being as it was.
-bool ZapsatNastaveni(const QString &fileName, const std::function<void(IniFile &)> &write)
-{
-    try {
-        IniFile ini(fileName);
-        write(ini);
-        ini.save();
-        return true;
-    } catch (const IniError &e) {
-        HandleException(e);
-        return false;
-    }
-}
-
-} // namespace
-
 void Thlavni::Akce_NastavProgramuExecute()
 {
     const QString caption = Akce(QStringLiteral("Akce_NastavProgramu"))->text();
@@ -46,7 +27,8 @@ void Thlavni::Akce_NastavProgramuExecute()
         != ModalResult::Ok)
         return;
 
-    if (!ZapsatNastaveni(IniFileName(), [&nove](IniFile &ini) { WriteNastavProgramu(ini, nove); }))
+    if (!ZapsatSouborNastaveni(IniFileName(),
+                               [&nove](IniFile &ini) { WriteNastavProgramu(ini, nove); }))
         return;
     const QString puvodniJazyk = NastavProgramu.Jazyk;
     NastavProgramu = nove;
@@ -66,7 +48,7 @@ void Thlavni::Akce_UdajeUzivateleExecute()
         != ModalResult::Ok)
         return;
 
-    if (ZapsatNastaveni(IniFileName(), [&novy](IniFile &ini) { WriteUzivatel(ini, novy); }))
+    if (ZapsatSouborNastaveni(IniFileName(), [&novy](IniFile &ini) { WriteUzivatel(ini, novy); }))
         Uzivatel = novy;
 }
 

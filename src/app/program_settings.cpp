@@ -1,5 +1,6 @@
 #include "program_settings.h"
 
+#include "utilities/application.h"
 #include "utilities/inifile.h"
 
 namespace {
@@ -61,4 +62,17 @@ void WriteNastavProgramu(IniFile &ini, const TNastavProgramu &n)
     ini.writeString(SekceNastaveni, QStringLiteral("VychoziMerPristroj2"), n.VychoziMerPristroj2);
     ini.writeString(SekceNastaveni, QStringLiteral("Jazyk"), n.Jazyk);
     ini.writeBool(SekceNastaveni, QStringLiteral("PosledniSoubor"), n.PosledniSoubor);
+}
+
+bool ZapsatSouborNastaveni(const QString &fileName, const std::function<void(IniFile &)> &write)
+{
+    try {
+        IniFile ini(fileName);
+        write(ini);
+        ini.save();
+        return true;
+    } catch (const IniError &e) {
+        HandleException(e);
+        return false;
+    }
 }

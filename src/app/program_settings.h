@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class IniFile;
 
@@ -49,6 +50,10 @@ struct OwnerMember
 };
 extern const TextMember UzivatelKeys[12];
 extern const OwnerMember MajitelKeys[11];
+
+// Writes the settings file in one save; a failure goes to the program's error handler and gives
+// false, the file then being as it was.
+bool ZapsatSouborNastaveni(const QString &fileName, const std::function<void(IniFile &)> &write);
 
 void ReadUzivatel(const IniFile &ini, TUzivatel &u);
 void WriteUzivatel(IniFile &ini, const TUzivatel &u);
