@@ -161,37 +161,33 @@ void Thlavni::Akce_OtevritKartuExecute()
     if (pocet == 1) {
         vybrane = nalezene.asInteger(QStringLiteral("Id"));
     } else {
-        DialogRequest request;
-        request.kind = DialogRequest::Kind::Other;
-        request.name = QStringLiteral("otevrit_kartu");
-        request.caption = caption;
-        const DialogAnswer answer = runDialog(
-            request,
-            [this, &caption, &nalezene] {
-                auto form = std::make_unique<Totevrit_kartu>(this);
-                form->setWindowTitle(caption);
-                PridatSloupec(form->DBGrid, QStringLiteral("Id"), QStringLiteral("Id"), 40, 1);
-                PridatSloupec(form->DBGrid, QStringLiteral("Nazev"), QStringLiteral("Název"), 160,
-                              0);
-                PridatSloupec(form->DBGrid, QStringLiteral("KodRFID"), QStringLiteral("RFID"), 120,
-                              0);
-                PridatSloupec(form->DBGrid, QStringLiteral("CarovyKod"), QStringLiteral("Čár. kód"),
-                              120, 0);
-                PridatSloupec(form->DBGrid, QStringLiteral("InventarniCislo"),
-                              QStringLiteral("Inv. č."), 120, 0);
-                PridatSloupec(form->DBGrid, QStringLiteral("VyrobniCislo"),
-                              QStringLiteral("Výr. č."), 120, 0);
-                form->DataSource1->setDataSet(&nalezene);
-                return form;
-            },
-            [](QDialog &dialog) {
-                const dataset::MemTable *shown
-                    = static_cast<Totevrit_kartu &>(dialog).DataSource1->dataSet();
-                return shown && shown->recNo() > 0 ? shown->asString(QStringLiteral("Id"))
-                                                   : QString();
-            });
-        if (answer.result == ModalResult::Ok)
-            vybrane = answer.text.toInt();
+        auto form = std::make_unique<Totevrit_kartu>(this);
+        form->setWindowTitle(caption);
+        struct Sloupec
+        {
+            const char *field;
+            const char *title;
+            int width;
+            int alignment;
+        };
+        static const Sloupec sloupce[] = {
+            {"Id", "Id", 40, 1},
+            {"Nazev", "Název", 160, 0},
+            {"KodRFID", "RFID", 120, 0},
+            {"CarovyKod", "Čár. kód", 120, 0},
+            {"InventarniCislo", "Inv. č.", 120, 0},
+            {"VyrobniCislo", "Výr. č.", 120, 0},
+        };
+        for (const Sloupec &c : sloupce)
+            PridatSloupec(form->DBGrid, QString::fromLatin1(c.field), QString::fromUtf8(c.title),
+                          c.width, c.alignment);
+        form->DataSource1->setDataSet(&nalezene);
+        runForm(std::move(form), [&vybrane](QDialog &shown, int result) {
+            const dataset::MemTable *list
+                = static_cast<Totevrit_kartu &>(shown).DataSource1->dataSet();
+            if (result == ModalResult::Ok && list && list->recNo() > 0)
+                vybrane = list->asInteger(QStringLiteral("Id"));
+        });
     }
     if (vybrane > 0)
         MemSpotrebice->locate(QStringLiteral("Id"), vybrane);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Answers every dialog in place of the user: scripted answers first, in order; after them the
@@ -16,21 +17,33 @@
 class DialogScript
 {
 public:
+    using Answerer = std::function<DialogAnswer(const DialogRequest &)>;
+
     DialogScript()
     {
-        setDialogInterceptor([this](const DialogRequest &r) {
-            seen.append(r);
-            if (!answers.isEmpty())
-                return answers.takeFirst();
-            DialogAnswer a;
-            a.result = r.defaultButton ? r.defaultButton
-                                       : (r.buttons.size() == 1 ? r.buttons.first() : 2);
-            return a;
-        });
+        setDialogInterceptor([this](const DialogRequest &r) { return respond(r); });
     }
     ~DialogScript() { setDialogInterceptor({}); }
 
-    void answer(int result, const QString &text = QString()) { answers.append({result, text}); }
+    DialogAnswer respond(const DialogRequest &r)
+    {
+        seen.append(r);
+        if (!answers.isEmpty())
+            return answers.takeFirst()(r);
+        DialogAnswer a;
+        a.result
+            = r.defaultButton ? r.defaultButton : (r.buttons.size() == 1 ? r.buttons.first() : 2);
+        return a;
+    }
+
+    void answer(int result, const QString &text = QString())
+    {
+        answers.append([result, text](const DialogRequest &) {
+            return DialogAnswer {result, text};
+        });
+    }
+    // The user works the form (found by the test) before the answer is given.
+    void answerBy(Answerer answerer) { answers.append(std::move(answerer)); }
     const DialogRequest *find(DialogRequest::Kind kind) const
     {
         for (const DialogRequest &r : seen) {
@@ -48,7 +61,7 @@ public:
     }
 
     QList<DialogRequest> seen;
-    QList<DialogAnswer> answers;
+    QList<Answerer> answers;
 };
 
 // A program directory of its own (settings file, translation folder) and a main window in it.

@@ -338,7 +338,20 @@ private slots:
         app.dialogs.seen.clear();
 
         app.dialogs.answer(1, "rf-50");
-        app.dialogs.answer(answer, QString::number(c));
+        // The user picks the first row of the real pick list, then answers.
+        app.dialogs.answerBy([w, c, answer](const DialogRequest &) {
+            auto *picker = w->findChild<Totevrit_kartu *>("otevrit_kartu");
+            if (!picker || picker->DBGrid->columnCount() != 6
+                || picker->DBGrid->column(3).title != QString("Čár. kód"))
+                return DialogAnswer {2, {}};
+            dataset::MemTable *list = picker->DataSource1->dataSet();
+            list->first();
+            if (list->asInteger("Id") != c)
+                return DialogAnswer {2, {}};
+            if (answer == 1)
+                picker->Tl_OkClick();
+            return DialogAnswer {answer, {}};
+        });
         trigger(w, "Akce_OtevritKartu");
         QCOMPARE(app.dialogs.seen.size(), 2);
         const DialogRequest &picker = app.dialogs.seen.last();

@@ -30,12 +30,7 @@ const QString filterOrderText = QStringLiteral(
 // What the fixture's script does with a dialog: scripted answers first, then the default.
 DialogAnswer scripted(DialogScript &script, const DialogRequest &r)
 {
-    script.seen.append(r);
-    if (!script.answers.isEmpty())
-        return script.answers.takeFirst();
-    DialogAnswer a;
-    a.result = r.defaultButton ? r.defaultButton : (r.buttons.size() == 1 ? r.buttons.first() : 2);
-    return a;
+    return script.respond(r);
 }
 
 // Stands in for the user at the sort and filter dialog: each run of the dialog gets the next
