@@ -2,6 +2,7 @@
 
 #include "program_settings.h"
 #include "record_store/db_model.h"
+#include "record_store/report_runner.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,9 +25,6 @@ namespace dc {
 class DataGrid;
 class DataNavigator;
 } // namespace dc
-
-// How reports run.
-enum TReportRunMode { rmPreview = 0, rmPrint = 1, rmPdfExport = 2, rmDesigner = 3 };
 
 // The main window: the open register's appliance and measurement grids, the actions and the
 // menu. One instance lives for the whole run in the global `hlavni`.

@@ -158,6 +158,30 @@ dataset::FieldDef fieldDef(sqlite3 *db, sqlite3_stmt *stmt, int column)
     return def;
 }
 
+// Appliances each joined with their latest measurement (the greatest Datum text), as one
+// appliance, every appliance, and the short list of every appliance.
+const char *const LatestMeasurementOfOne
+    = "WITH posledni AS (     SELECT         m.*,         ROW_NUMBER() OVER ("
+      "             PARTITION BY Spotrebic_id             ORDER BY Datum DESC"
+      "         ) AS rn     FROM mereni m ) , spojene AS (     SELECT"
+      "         s.*,         p.*     FROM spotrebice s     LEFT JOIN posledni p"
+      "         ON p.Spotrebic_id = s.Id AND p.rn = 1 ) SELECT * FROM spojene"
+      " WHERE Id = :param_id";
+const char *const LatestMeasurementOfAll
+    = "WITH posledni AS (     SELECT        m.*,         ROW_NUMBER() OVER ("
+      "             PARTITION BY Spotrebic_id             ORDER BY Datum DESC"
+      "         ) AS rn     FROM mereni m ) , spojene AS (     SELECT"
+      "         s.*,         p.*     FROM spotrebice s     LEFT JOIN posledni p"
+      "         ON p.Spotrebic_id = s.Id AND p.rn = 1 ) SELECT * FROM spojene"
+      " ORDER BY Budova, Mistnost, HmotnaOdpoved, Nazev;";
+const char *const LatestMeasurementShortList
+    = "WITH posledni AS (     SELECT *,            ROW_NUMBER() OVER ("
+      "                PARTITION BY Spotrebic_id                ORDER BY Datum"
+      " DESC            ) AS rn     FROM mereni ) SELECT s.Budova, s.Mistnost,"
+      " s.Nazev, s.InventarniCislo, s.VyrobniCislo, s.SkupPouz, s.TridaOchrany,"
+      " p.* FROM spotrebice s LEFT JOIN posledni p     ON p.Spotrebic_id = s.Id"
+      " AND p.rn = 1 ORDER BY s.Budova, s.Mistnost, s.Nazev";
+
 // A register from before the measurement index gets it in a transaction of its own, committed
 // at once. A file that cannot take it (read-only, locked, no register at all) opens as it is,
 // and its loads behave, and fail, exactly as they would have.
@@ -526,4 +550,59 @@ QString TDBModel::GetStatistics()
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Verze souboru: ") + stamp + crlf + QStringLiteral("Počet spotřebičů: ")
         + appliances + crlf + QStringLiteral("Počet měření: ") + measurements + crlf;
+}
+
+void TDBModel::loadReportData(const QString &sql, qint32 applianceId, dataset::MemTable &target)
+{
+    Statement st = prepare(sql);
+    if (sqlite3_bind_parameter_index(st.handle(), ":param_id") > 0)
+        st.bindInt(st.parameterIndex(":param_id"), applianceId);
+    load(st, target);
+    target.first();
+}
+
+namespace {
+TReportRunner &reportRunner()
+{
+    TReportRunner *runner = ReportRunner();
+    if (!runner)
+        throw DatabaseError(QStringLiteral("Tiskový modul programu není k dispozici."));
+    return *runner;
+}
+} // namespace
+
+void TDBModel::PrintWithLatestMeasurement(qint32 Kind, qint32 ApplianceId,
+                                          const QString &TemplateFile, const TReportVariables &Vars,
+                                          TReportRunMode RunMode)
+{
+    QString sql;
+    if (Kind == 1)
+        sql = QString::fromUtf8(LatestMeasurementOfOne);
+    else if (Kind == 21)
+        sql = QString::fromUtf8(LatestMeasurementOfAll);
+    else if (Kind == 23)
+        sql = QString::fromUtf8(LatestMeasurementShortList);
+    dataset::MemTable query;
+    loadReportData(sql, ApplianceId, query);
+    reportRunner().SpustitTisk(query, nullptr, TemplateFile, Vars, RunMode);
+}
+
+void TDBModel::PrintMasterDetail(qint32 Kind, qint32 ApplianceId, const QString &TemplateFile,
+                                 const TReportVariables &Vars, TReportRunMode RunMode)
+{
+    QString master;
+    QString detail;
+    if (Kind == 2) {
+        master = QStringLiteral("SELECT * FROM spotrebice WHERE Id = :param_id");
+        detail
+            = QStringLiteral("SELECT * FROM mereni WHERE Spotrebic_id = :param_id ORDER BY Datum");
+    } else if (Kind == 22) {
+        master = QStringLiteral("SELECT * FROM spotrebice ORDER BY Budova, Mistnost, Nazev");
+        detail = QStringLiteral("SELECT * FROM mereni ORDER BY Datum");
+    }
+    dataset::MemTable masterData;
+    dataset::MemTable detailData;
+    loadReportData(master, ApplianceId, masterData);
+    loadReportData(detail, ApplianceId, detailData);
+    reportRunner().SpustitTisk(masterData, &detailData, TemplateFile, Vars, RunMode);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database_error.h"
+#include "report_runner.h"
 
 #include <dataset/fieldtype.h>
 
@@ -134,6 +135,15 @@ public:
     // At most 15 significant digits with a decimal point, whatever the windows' number format.
     static QString FloatToSQL(double value);
 
+    // Report data: appliances with their latest measurement (kinds 1, 21, 23) or appliances
+    // with their measurements (kinds 2, 22), handed to the report module and freed when it
+    // returns. Kinds 1 and 2 print the appliance ApplianceId; another kind raises the SQL
+    // layer's error and runs no report.
+    void PrintWithLatestMeasurement(qint32 Kind, qint32 ApplianceId, const QString &TemplateFile,
+                                    const TReportVariables &Vars, TReportRunMode RunMode);
+    void PrintMasterDetail(qint32 Kind, qint32 ApplianceId, const QString &TemplateFile,
+                           const TReportVariables &Vars, TReportRunMode RunMode);
+
     QString GetSetting(const QString &key); // empty when absent or NULL
     void SetSetting(const QString &key, const QString &value); // stored and committed
     QString GetStatistics(); // three lines, each ended by CR LF
@@ -148,6 +158,9 @@ private:
     record_store::Statement prepare(const QString &sql);
     record_store::Statement prepare(const TBoundSQL &statement);
     void load(record_store::Statement &statement, dataset::MemTable &target);
+    // Loads the statement into `target`, binding ApplianceId to its ":param_id" when it has one,
+    // and leaves it on its first row, as the report module expects.
+    void loadReportData(const QString &sql, qint32 applianceId, dataset::MemTable &target);
     bool finishRowWrite(const TBoundSQL &statement, qint32 *newId);
     void commit();
     QStringList tableColumns(const QString &table);

@@ -242,6 +242,9 @@ Statement Connection::prepare(const QString &sql) const
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         raise(m_db, rc);
+    // SQLite prepares an empty text as no statement at all; there is nothing to run.
+    if (!stmt)
+        throw DatabaseError(QStringLiteral("Příkaz SQL je prázdný."));
     return Statement(stmt, m_db);
 }
 
