@@ -290,6 +290,10 @@ void Thlavni::createActions()
     on("Akce_VypisZaznamu", &Thlavni::Akce_VypisZaznamuExecute);
     on("Akce_Statistika", &Thlavni::Akce_StatistikaExecute);
     on("Akce_Import", &Thlavni::Akce_ImportExecute);
+    for (const char *name :
+         {"Akce_Tisk1", "Akce_Tisk2", "Akce_Report1", "Akce_Report2", "Akce_Report3"})
+        on(name, &Thlavni::Akce_Tisk1Execute);
+    on("Akce_ReportRunMode", &Thlavni::Akce_ReportRunModeExecute);
 }
 
 void Thlavni::createMenu()

@@ -147,6 +147,11 @@ private:
                        const QString &ActionName);
 
 public slots:
+    // Printing (hlavni_tisk.cpp)
+    void Akce_Tisk1Execute();
+    void Akce_ReportRunModeExecute();
+    // The report variables of a print job: the user's, the owner's and four program defaults.
+    TReportVariables PromenneTisku() const;
     // Information and help commands (hlavni_informace.cpp)
     void Akce_NapovedaExecute();
     void Akce_DomovskaStrankaExecute();
