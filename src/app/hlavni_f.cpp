@@ -197,6 +197,10 @@ Thlavni::Thlavni(QWidget *parent) : QMainWindow(parent)
 {
     hlavni = this;
     setObjectName(QStringLiteral("hlavni"));
+    SetExceptionDetailsReader([](const std::exception &error) {
+        const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error);
+        return db ? db->details() : QString();
+    });
     resize(850, 600);
     setMinimumSize(850, 600);
     setWindowIcon(QIcon(QStringLiteral(":/lumeta.png")));
@@ -666,17 +670,32 @@ void Thlavni::Akce_NovySouborDBExecute()
         QStringLiteral("Database SQLite (*.sqlite)"), QStringLiteral("sqlite"), false);
     if (fileName.isEmpty())
         return;
+    const QString failed = QStringLiteral("Soubor databáze se nepodařilo založit!");
     if (QFileInfo::exists(fileName)) {
         if (AskYesNo(caption, QStringLiteral("Pozor, soubor již existuje"),
                      QStringLiteral("Chcete tento soubor smazat?"))
             != 6)
             return;
-        QFile::remove(fileName);
+        QFile old(fileName);
+        if (!old.remove()) {
+            ShowInfoEx(QStringLiteral(" "), caption,
+                       failed + QStringLiteral("\n\nPůvodní soubor \"")
+                           + QDir::toNativeSeparators(fileName)
+                           + QStringLiteral("\" nelze smazat: je jen pro čtení, jeho složka je "
+                                            "jen pro čtení, nebo ho používá jiný program."),
+                       old.errorString());
+            return;
+        }
     }
-    if (TDBModel::CreateDatabase(fileName, QString::fromLatin1(TDBModel::CurrentVersionStamp)))
+    std::optional<record_store::DatabaseError> error;
+    if (TDBModel::CreateDatabase(fileName, QString::fromLatin1(TDBModel::CurrentVersionStamp),
+                                 &error)) {
         OtevritDatabazi(fileName);
-    else
-        ShowInfo(caption, QStringLiteral("Soubor databáze se nepodařilo založit!"));
+    } else {
+        ShowInfoEx(QStringLiteral(" "), caption,
+                   error ? failed + QStringLiteral("\n\n") + error->message() : failed,
+                   error ? error->details() : QString());
+    }
 }
 
 void Thlavni::Akce_ZavritSouborDBExecute()
@@ -859,6 +878,24 @@ void Thlavni::MemMereniAfterEdit()
 
 // ---- saving and deleting ----
 
+namespace {
+
+// Every field of the current row; `withOldValues` adds each field's value before the edit.
+TSQLInfoMap rowMap(const dataset::MemTable &table, bool withOldValues)
+{
+    TSQLInfoMap map;
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const QVariant v = table.value(f);
+        TSQLInfo info {v, table.field(f).type, !v.isValid()};
+        if (withOldValues)
+            info.withOldValue(table.oldValue(f));
+        map.Add(table.field(f).name, info);
+    }
+    return map;
+}
+
+} // namespace
+
 void Thlavni::ZapsatSpotrebic()
 {
     Zapsat(MemSpotrebice, QStringLiteral("spotrebice"), false);
@@ -872,13 +909,22 @@ void Thlavni::ZapsatMereni()
 void Thlavni::Zapsat(dataset::MemTable *table, const QString &tableName, bool isMeasurement)
 {
     const qint32 id = table->asInteger(QStringLiteral("Id"));
-    TSQLInfoMap map;
-    for (int f = 0; f < table->fieldCount(); ++f) {
-        const QVariant v = table->value(f);
-        map.Add(table->field(f).name, TSQLInfo {v, table->field(f).type, !v.isValid()});
-    }
-    if (id >= 1) {
-        if (DBModel->UpdateRecord(tableName, id, map)) {
+    const bool update = id >= 1;
+    // With the row as it was loaded, fields left alone are not rewritten and a row another
+    // program changed meanwhile is not overwritten.
+    const TSQLInfoMap map = rowMap(*table, update);
+    if (update) {
+        bool saved = false;
+        try {
+            saved = DBModel->UpdateRecord(tableName, id, map);
+        } catch (const record_store::DatabaseError &e) {
+            if (e.code() != record_store::DatabaseError::RowChanged)
+                throw;
+            // The user's edit stays in the editor, to be copied before the list is reloaded.
+            ShowInfo(QStringLiteral("Pozor"), e.message());
+            return;
+        }
+        if (saved) {
             table->post();
         } else {
             table->cancel();
@@ -936,6 +982,14 @@ void Thlavni::Smazat(dataset::MemTable *table, const QString &tableName, const Q
                  QStringLiteral("Opravdu chcete odstranit tento záznam?"))
         != 6)
         return;
-    if (DBModel->DeleteRecord(tableName, id))
-        table->remove();
+    // A row another program changed meanwhile is not deleted unseen.
+    const TSQLInfoMap loaded = rowMap(*table, false);
+    try {
+        if (DBModel->DeleteRecord(tableName, id, &loaded))
+            table->remove();
+    } catch (const record_store::DatabaseError &e) {
+        if (e.code() != record_store::DatabaseError::RowChanged)
+            throw;
+        ShowInfo(caption, e.message());
+    }
 }

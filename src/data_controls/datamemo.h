@@ -23,6 +23,9 @@ private:
     void showField();
 
     bool m_showing = false;
+    // The field's text breaks its lines with CR LF (as files from other programs do): edits keep
+    // that, so typing in one line does not rewrite every other line break of the note.
+    bool m_crlf = false;
 };
 
 } // namespace dc

@@ -410,6 +410,16 @@ QVariant MemTable::value(int field) const
     return stored(m_cur, field);
 }
 
+QVariant MemTable::oldValue(int field) const
+{
+    requireActive();
+    if (field < 0 || field >= m_fields.size())
+        throw DatasetError(QStringLiteral("Neplatné číslo pole %1.").arg(field));
+    if (m_state == TableState::Insert || m_cur < 0)
+        return QVariant();
+    return stored(m_cur, field);
+}
+
 QString MemTable::asString(int field) const
 {
     const QVariant v = value(field); // checks the index

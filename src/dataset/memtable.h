@@ -86,6 +86,8 @@ public:
     QVariant value(const QString &name) const { return value(fieldIndexChecked(name)); }
     bool isNull(int field) const { return !value(field).isValid(); }
     bool isNull(const QString &name) const { return isNull(fieldIndexChecked(name)); }
+    // The current row as it is stored, before the pending edit; null while inserting.
+    QVariant oldValue(int field) const;
     QString asString(int field) const;
     QString asString(const QString &name) const { return asString(fieldIndexChecked(name)); }
     int asInteger(const QString &name) const;

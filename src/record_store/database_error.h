@@ -5,19 +5,33 @@
 
 namespace record_store {
 
-// An error of the register file: SQLite's own message (code = SQLite's extended result code),
-// or the record store's Czech message for input it refuses (code 0).
+// An error of the register file. Errors that concern the file itself (busy, read-only, full,
+// damaged, not a register, ...) carry a Czech message naming the file and what the user can do,
+// with SQLite's own text kept as details; other errors of SQLite carry SQLite's message, and
+// the record store's refusals of input its own Czech message.
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_code(code)
+    // Codes of the record store's own findings, beside SQLite's extended result codes.
+    static constexpr int NotARegister = -1; // a database without the register's tables
+    static constexpr int RowChanged = -2; // another program changed or deleted the row
+
+    explicit DatabaseError(const QString &message, int code = 0, const QString &details = {})
+        : std::runtime_error(message.toStdString()), m_code(code), m_details(details)
     { }
     QString message() const { return QString::fromUtf8(what()); }
     int code() const { return m_code; }
+    QString details() const { return m_details; }
+
+    // The one translation of SQLite's result codes into what the user reads.
+    static DatabaseError fromSQLite(int code, const QString &sqliteText, const QString &fileName);
+    static DatabaseError notARegister(const QString &fileName, const QString &details);
+    // `deleting`: the row was to be deleted rather than saved.
+    static DatabaseError rowChanged(const QString &fileName, bool deleting);
 
 private:
     int m_code;
+    QString m_details;
 };
 
 } // namespace record_store

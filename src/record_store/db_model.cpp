@@ -5,6 +5,8 @@
 #include <dataset/memtable.h>
 #include <dataset/numberformat.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <sqlite3.h>
 
@@ -182,6 +184,64 @@ const char *const LatestMeasurementShortList
       " p.* FROM spotrebice s LEFT JOIN posledni p     ON p.Spotrebic_id = s.Id"
       " AND p.rn = 1 ORDER BY s.Budova, s.Mistnost, s.Nazev";
 
+// The three tables make a register; anything else is refused before a byte of it is written.
+void requireRegister(Connection &connection)
+{
+    Statement st = connection.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('spotrebice', "
+        "'mereni', 'nastaveni')"));
+    QStringList missing
+        = {QStringLiteral("spotrebice"), QStringLiteral("mereni"), QStringLiteral("nastaveni")};
+    while (st.step())
+        missing.removeAll(st.columnText(0));
+    if (!missing.isEmpty()) {
+        throw DatabaseError::notARegister(
+            connection.fileName(),
+            QStringLiteral("Chybí tabulky: %1.").arg(missing.join(QLatin1String(", "))));
+    }
+}
+
+// What the load shows for a stored value of a field of class `cls`: the same conversions, so
+// that a row can be compared with what was loaded from it.
+QVariant storedReading(sqlite3_stmt *stmt, int column, dataset::TypeClass cls)
+{
+    const int stored = sqlite3_column_type(stmt, column);
+    if (stored == SQLITE_NULL)
+        return {};
+    if (cls == dataset::TypeClass::Integer)
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    if (cls == dataset::TypeClass::Real)
+        return QVariant(sqlite3_column_double(stmt, column));
+    if (stored == SQLITE_INTEGER)
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    if (stored == SQLITE_FLOAT)
+        return QVariant(sqlite3_column_double(stmt, column));
+    const char *bytes = stored == SQLITE_BLOB
+        ? static_cast<const char *>(sqlite3_column_blob(stmt, column))
+        : reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QVariant(QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column)));
+}
+
+// Two readings of one field are the same when they would be written the same way.
+bool sameReading(const QString &field, dataset::FieldType type, const QVariant &a,
+                 const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    const TSQLInfo first {a, type, false};
+    const TSQLInfo second {b, type, false};
+    try {
+        return writeValue(field, first) == writeValue(field, second);
+    } catch (const DatabaseError &) {
+        return a == b;
+    }
+}
+
+bool isNullInfo(const TSQLInfo &info)
+{
+    return info.IsNull || !info.Value.isValid();
+}
+
 // A register from before the measurement index gets it in a transaction of its own, committed
 // at once. A file that cannot take it (read-only, locked, no register at all) opens as it is,
 // and its loads behave, and fail, exactly as they would have.
@@ -217,32 +277,52 @@ bool TDBModel::SQLiteLibraryUsable()
     return sqlite3_libversion_number() >= 3025000;
 }
 
-bool TDBModel::CreateDatabase(const QString &fileName, const QString &versionStamp)
+bool TDBModel::CreateDatabase(const QString &fileName, const QString &versionStamp,
+                              std::optional<DatabaseError> *error)
 {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const bool existed = QFileInfo::exists(path);
     Connection db;
+    // A file this call created and could not make a register of is not left behind.
+    auto removeCreated = qScopeGuard([&db, &path, existed] {
+        db.close();
+        if (!existed) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));
+        }
+    });
     try {
         db.open(fileName);
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = e;
         return false;
     }
-    return db.runInTransaction(QStringLiteral("BEGIN"), [&db, &versionStamp] {
-        db.exec(CreateSpotrebice);
-        db.exec(CreateMereni);
-        db.exec(CreateNastaveni);
-        db.exec(CreateMereniIndex);
-        Statement insert = db.prepare(
-            QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
-        insert.bindText(1, versionStamp);
-        insert.step();
-    });
+    const bool created = db.runInTransaction(
+        QStringLiteral("BEGIN"),
+        [&db, &versionStamp] {
+            db.exec(CreateSpotrebice);
+            db.exec(CreateMereni);
+            db.exec(CreateNastaveni);
+            db.exec(CreateMereniIndex);
+            Statement insert = db.prepare(
+                QStringLiteral("INSERT INTO nastaveni (Klic, Hodnota) VALUES ('Verze', :V);"));
+            insert.bindText(1, versionStamp);
+            insert.step();
+        },
+        error);
+    if (created)
+        removeCreated.dismiss();
+    return created;
 }
 
 void TDBModel::OpenDatabase(const QString &fileName)
 {
     CloseDatabase();
     auto connection = std::make_unique<Connection>();
-    connection->open(fileName);
+    connection->open(fileName, Connection::OpenMode::ExistingOnly);
     connection->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    requireRegister(*connection);
     addMissingIndex(*connection);
     connection->exec(QStringLiteral("BEGIN"));
     m_connection = std::move(connection);
@@ -473,9 +553,18 @@ TBoundSQL TDBModel::BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &
     TBoundSQL result;
     QStringList items;
     for (int i = 0; i < map.Count(); ++i) {
+        const TSQLInfo &info = map.Data(i);
+        // A value the user left alone stays in the file as it is stored (its type and bytes),
+        // not as the program read it.
+        if (info.HasOldValue
+            && sameReading(map.Keys(i), info.DataType, info.OldValue,
+                           isNullInfo(info) ? QVariant() : info.Value))
+            continue;
         items.append(checkedColumn(columns, table, map.Keys(i)) + QStringLiteral(" = ?"));
-        result.Params.append(writeValue(map.Keys(i), map.Data(i)));
+        result.Params.append(writeValue(map.Keys(i), info));
     }
+    if (items.isEmpty())
+        return result;
     result.SQL = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
         + items.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") + condition
         + QLatin1Char(';');
@@ -497,24 +586,94 @@ bool TDBModel::finishRowWrite(const TBoundSQL &statement, qint32 *newId)
     return true;
 }
 
+void TDBModel::beginWrite()
+{
+    begin();
+    if (m_connection->transactionState() == SQLITE_TXN_WRITE)
+        return;
+    // Only reads happened since the last commit: ending them commits nothing.
+    m_connection->exec(QStringLiteral("COMMIT"));
+    m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TDBModel::checkStoredRow(const QString &table, const QStringList &columns, qint32 id,
+                              const TSQLInfoMap &map, bool useOld, bool deleting)
+{
+    QStringList names;
+    QList<int> checked;
+    for (int i = 0; i < map.Count(); ++i) {
+        if (useOld && !map.Data(i).HasOldValue)
+            continue;
+        names.append(checkedColumn(columns, table, map.Keys(i)));
+        checked.append(i);
+    }
+    if (checked.isEmpty())
+        return;
+    Statement st = prepare(QStringLiteral("SELECT ") + names.join(QLatin1String(", "))
+                           + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE Id = ?"));
+    st.bindInt(1, id);
+    bool same = st.step();
+    for (int c = 0; same && c < checked.size(); ++c) {
+        const TSQLInfo &info = map.Data(checked[c]);
+        const QVariant expected
+            = useOld ? info.OldValue : (isNullInfo(info) ? QVariant() : info.Value);
+        same = sameReading(map.Keys(checked[c]), info.DataType, expected,
+                           storedReading(st.handle(), c, dataset::typeClass(info.DataType)));
+    }
+    if (!same)
+        throw DatabaseError::rowChanged(m_connection->fileName(), deleting);
+}
+
+bool TDBModel::rowWrite(const std::function<bool()> &work)
+{
+    beginWrite();
+    try {
+        return work();
+    } catch (...) {
+        // Nothing of a failed write stays pending, nor does the write lock.
+        try {
+            if (m_connection && m_connection->inTransaction())
+                m_connection->exec(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError &) { }
+        throw;
+    }
+}
+
 bool TDBModel::UpdateRecord(const QString &tableName, qint32 id, const TSQLInfoMap &map)
 {
-    return finishRowWrite(BuildUpdateSQL(tableName, map, QStringLiteral("Id = %1").arg(id)),
-                          nullptr);
+    const QString table = checkedTable(tableName);
+    const TBoundSQL update = BuildUpdateSQL(table, map, QStringLiteral("Id = %1").arg(id));
+    const QStringList columns = tableColumns(table);
+    return rowWrite([&] {
+        checkStoredRow(table, columns, id, map, true, false);
+        if (update.SQL.isEmpty()) {
+            // Nothing to change, and the row is still there as loaded: the save is done.
+            commit();
+            return true;
+        }
+        return finishRowWrite(update, nullptr);
+    });
 }
 
 bool TDBModel::InsertRecord(const QString &tableName, const TSQLInfoMap &map, qint32 &newId)
 {
     newId = 0;
-    return finishRowWrite(BuildInsertSQL(tableName, map), &newId);
+    const TBoundSQL insert = BuildInsertSQL(tableName, map);
+    return rowWrite([&] { return finishRowWrite(insert, &newId); });
 }
 
-bool TDBModel::DeleteRecord(const QString &tableName, qint32 id)
+bool TDBModel::DeleteRecord(const QString &tableName, qint32 id, const TSQLInfoMap *loaded)
 {
-    return finishRowWrite(TBoundSQL {QStringLiteral("DELETE FROM ") + checkedTable(tableName)
-                                         + QStringLiteral(" WHERE Id = :id"),
-                                     {QVariant(id)}},
-                          nullptr);
+    const QString table = checkedTable(tableName);
+    const QStringList columns = loaded ? tableColumns(table) : QStringList();
+    return rowWrite([&] {
+        if (loaded)
+            checkStoredRow(table, columns, id, *loaded, false, true);
+        return finishRowWrite(
+            TBoundSQL {QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Id = :id"),
+                       {QVariant(id)}},
+            nullptr);
+    });
 }
 
 QString TDBModel::GetSetting(const QString &key)

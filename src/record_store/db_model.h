@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace dataset {
@@ -23,9 +25,25 @@ class Statement;
 // One field value of a row write.
 struct TSQLInfo
 {
+    TSQLInfo() = default;
+    TSQLInfo(const QVariant &value, dataset::FieldType dataType, bool isNull)
+        : Value(value), DataType(dataType), IsNull(isNull)
+    { }
+    TSQLInfo &withOldValue(const QVariant &oldValue)
+    {
+        OldValue = oldValue;
+        HasOldValue = true;
+        return *this;
+    }
+
     QVariant Value;
     dataset::FieldType DataType = dataset::FieldType::Unknown;
     bool IsNull = false; // Value is then ignored; an invalid Value counts as null too
+    // The value the row held when it was loaded (invalid = null). An update writes only the
+    // fields whose Value differs from it, and only while the stored row still reads as these
+    // values; without it the field is written as given and not checked.
+    QVariant OldValue;
+    bool HasOldValue = false;
 };
 
 // Field name -> value, kept in the order of Add (the dataset's field order).
@@ -103,15 +121,18 @@ public:
 
     // Creates the three tables, the index of measurements by appliance and date, and the version
     // row in one transaction. False, with the file left as it was, when anything fails (the file
-    // already holds the tables, is no database, cannot be written).
-    static bool CreateDatabase(const QString &fileName, const QString &versionStamp);
+    // already holds the tables, is no database, cannot be written); a file that did not exist
+    // before is removed again. `error`, when given, receives the reason.
+    static bool CreateDatabase(const QString &fileName, const QString &versionStamp,
+                               std::optional<record_store::DatabaseError> *error = nullptr);
 
     // True when the SQLite library the program runs with has what the register files need
     // (window functions and upsert, SQLite 3.25 or later).
     static bool SQLiteLibraryUsable();
 
-    // Adds the measurement index to a file that lacks it and can take it, committed at once,
-    // before the file's one transaction begins.
+    // Opens an existing register: a file without the three tables is refused before anything is
+    // written to it. Adds the measurement index to a register that lacks it and can take it,
+    // committed at once, before the file's one transaction begins.
     void OpenDatabase(const QString &fileName);
 
     // Loads replace the fields and rows of `target` and leave it open on the last row; a
@@ -128,9 +149,12 @@ public:
 
     // Row writes of "spotrebice" or "mereni": true and committed when exactly one row was
     // affected, otherwise rolled back and false. Field names must be columns of the table.
+    // An update with old values (see TSQLInfo) and a delete given the row as it was loaded
+    // (`loaded`, its Values) first check that the stored row still reads so; when another
+    // program changed or deleted it, nothing is written and DatabaseError::RowChanged is raised.
     bool UpdateRecord(const QString &tableName, qint32 id, const TSQLInfoMap &map);
     bool InsertRecord(const QString &tableName, const TSQLInfoMap &map, qint32 &newId);
-    bool DeleteRecord(const QString &tableName, qint32 id);
+    bool DeleteRecord(const QString &tableName, qint32 id, const TSQLInfoMap *loaded = nullptr);
 
     // At most 15 significant digits with a decimal point, whatever the windows' number format.
     static QString FloatToSQL(double value);
@@ -155,6 +179,15 @@ private:
     TBoundSQL BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &map,
                              const QString &condition);
     void begin();
+    // Ends a read-only transaction and begins a writing one, so that a row write sees the file
+    // as it is now and holds the write lock from its first statement.
+    void beginWrite();
+    // Runs a row write in a writing transaction; any error rolls it back before passing on.
+    bool rowWrite(const std::function<bool()> &work);
+    // Raises RowChanged unless the row `id` reads as the map's old values
+    // (`useOld`) or its values.
+    void checkStoredRow(const QString &table, const QStringList &columns, qint32 id,
+                        const TSQLInfoMap &map, bool useOld, bool deleting);
     record_store::Statement prepare(const QString &sql);
     record_store::Statement prepare(const TBoundSQL &statement);
     void load(record_store::Statement &statement, dataset::MemTable &target);

@@ -102,8 +102,7 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     // The message belongs to the failed step; reset afterwards so the statement can be reused.
-    const DatabaseError error(QString::fromUtf8(sqlite3_errmsg(m_db)),
-                              sqlite3_extended_errcode(m_db));
+    const DatabaseError error = Connection::error(m_db, rc);
     sqlite3_reset(m_stmt);
     throw error;
 }
@@ -156,31 +155,58 @@ Connection::~Connection()
     close();
 }
 
-void Connection::raise(sqlite3 *db, int rc)
+DatabaseError Connection::error(sqlite3 *db, int rc)
 {
-    const QString message
-        = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(message, db ? sqlite3_extended_errcode(db) : rc);
+    if (!db)
+        return DatabaseError::fromSQLite(rc, QString::fromUtf8(sqlite3_errstr(rc)), QString());
+    const char *file = sqlite3_db_filename(db, "main");
+    return DatabaseError::fromSQLite(sqlite3_extended_errcode(db),
+                                     QString::fromUtf8(sqlite3_errmsg(db)),
+                                     QString::fromUtf8(file ? file : ""));
 }
 
-void Connection::open(const QString &fileName)
+void Connection::raise(sqlite3 *db, int rc)
+{
+    throw error(db, rc);
+}
+
+void Connection::open(const QString &fileName, OpenMode mode)
 {
     close();
     // SQLite would take an empty name for a temporary database that vanishes on close.
     if (fileName.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Není zadán název souboru databáze."));
-    const QByteArray path = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    const QByteArray path = QFile::encodeName(absolute);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const DatabaseError error(
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        const DatabaseError error = DatabaseError::fromSQLite(
+            db ? sqlite3_extended_errcode(db) : rc,
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)),
+            absolute);
         sqlite3_close(db);
         throw error;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another copy of the program holds the file for the moment of its commit; wait that out
+    // rather than fail an open or a read.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     m_db = db;
+}
+
+QString Connection::fileName() const
+{
+    const char *file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return QString::fromUtf8(file ? file : "");
+}
+
+int Connection::transactionState() const
+{
+    return m_db ? sqlite3_txn_state(m_db, nullptr) : SQLITE_TXN_NONE;
 }
 
 void Connection::close()
@@ -201,14 +227,17 @@ void Connection::requireOpen() const
         throw notOpen();
 }
 
-bool Connection::runInTransaction(const QString &beginSql, const std::function<void()> &work)
+bool Connection::runInTransaction(const QString &beginSql, const std::function<void()> &work,
+                                  std::optional<DatabaseError> *error)
 {
     try {
         exec(beginSql);
         work();
         exec(QStringLiteral("COMMIT"));
         return true;
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = e;
         if (inTransaction())
             exec(QStringLiteral("ROLLBACK"));
         return false;

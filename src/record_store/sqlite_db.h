@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,19 +65,27 @@ public:
     Connection &operator=(const Connection &) = delete;
     ~Connection();
 
+    static constexpr int BusyTimeoutMs = 3000;
+
     // Opens for reading and writing (read-only when the file allows no more), creating the file
-    // when it does not exist. The name is made absolute so that it is never read as a URI.
-    void open(const QString &fileName);
+    // when it does not exist and `mode` allows it. The name is made absolute so that it is never
+    // read as a URI. Waits up to BusyTimeoutMs for a lock another connection holds.
+    enum class OpenMode { CreateIfMissing, ExistingOnly };
+    void open(const QString &fileName, OpenMode mode = OpenMode::CreateIfMissing);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
     Statement prepare(const QString &sql) const;
     void exec(const QString &sql); // every statement of `sql`, without parameters
 
+    QString fileName() const; // absolute, as SQLite opened it
     bool inTransaction() const;
+    // SQLITE_TXN_NONE, SQLITE_TXN_READ or SQLITE_TXN_WRITE
+    int transactionState() const;
     // Runs `work` in a transaction begun with `beginSql` and commits it; on any database error
-    // rolls back and returns false, leaving the file as it was.
-    bool runInTransaction(const QString &beginSql, const std::function<void()> &work);
+    // rolls back and returns false, leaving the file as it was; `error`, when given, receives it.
+    bool runInTransaction(const QString &beginSql, const std::function<void()> &work,
+                          std::optional<DatabaseError> *error = nullptr);
     // Commits the open transaction and, when the commit fails, rolls it back instead: the
     // commit's error is then raised (Raise) or dropped (Drop; an error of the rollback itself
     // still passes on).
@@ -86,6 +95,8 @@ public:
     qint64 lastInsertRowId() const;
     sqlite3 *handle() const { return m_db; }
 
+    // The error SQLite reports for `db` (or `rc` without a connection), as the user reads it.
+    static DatabaseError error(sqlite3 *db, int rc);
     [[noreturn]] static void raise(sqlite3 *db, int rc);
     static DatabaseError notOpen();
 

@@ -6,7 +6,13 @@
 
 namespace {
 
-bool reportError(const QString &message)
+std::function<QString(const std::exception &)> &detailsReader()
+{
+    static std::function<QString(const std::exception &)> reader;
+    return reader;
+}
+
+bool reportError(const QString &message, const QString &details = {})
 {
     // A window that fails again while the message is open (a paint handler, say) would stack
     // message upon message; the later failures only go to the error output.
@@ -23,6 +29,7 @@ bool reportError(const QString &message)
     request.caption = QStringLiteral("Chyba");
     request.title = QStringLiteral("Operaci se nepodařilo dokončit.");
     request.text = message;
+    request.expandedText = details;
     request.icon = QStringLiteral("error");
     request.buttons = {ModalResult::Ok, ModalResult::Abort};
     request.buttonTexts = {QStringLiteral("Pokračovat"), QStringLiteral("Ukončit program")};
@@ -51,5 +58,11 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 bool HandleException(const std::exception &error)
 {
-    return reportError(QString::fromUtf8(error.what()));
+    const auto &reader = detailsReader();
+    return reportError(QString::fromUtf8(error.what()), reader ? reader(error) : QString());
+}
+
+void SetExceptionDetailsReader(std::function<QString(const std::exception &)> reader)
+{
+    detailsReader() = std::move(reader);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 // The program's application object: an exception that escapes an event handler is shown to the
 // user instead of ending the program.
@@ -18,3 +19,7 @@ public:
 // the program. True when the user continues; false when the program has been asked to end
 // (its event loops are told to exit with code 1).
 bool HandleException(const std::exception &error);
+
+// Where an exception carries more than its message (the database's own words behind a Czech
+// message), the program tells the handler how to read it; shown behind "Zobrazit podrobnosti".
+void SetExceptionDetailsReader(std::function<QString(const std::exception &)> reader);

@@ -226,7 +226,13 @@ private slots:
         app.dialogs.answer(1, app.path("missing-folder/x.sqlite"));
         w->Akce(QStringLiteral("Akce_NovySouborDB"))->trigger();
         QCOMPARE(app.dialogs.seen.last().title, QString("Nový soubor"));
-        QCOMPARE(app.dialogs.seen.last().text, QString("Soubor databáze se nepodařilo založit!"));
+        // The reason, naming the file; SQLite's words only behind the details.
+        const QString text = app.dialogs.seen.last().text;
+        QVERIFY2(text.startsWith("Soubor databáze se nepodařilo založit!\n\nSoubor \""
+                                 + QDir::toNativeSeparators(app.path("missing-folder/x.sqlite"))
+                                 + "\" nelze otevřít."),
+                 qPrintable(text));
+        QCOMPARE(app.dialogs.seen.last().expandedText, QString("unable to open database file"));
         verifyNoFileState(w);
     }
 
@@ -277,15 +283,48 @@ private slots:
         QCOMPARE(w->MemSpotrebice->displayTextAt(0, w->MemSpotrebice->fieldIndex("JmenProud")),
                  QString("12,50"));
 
-        // The file row disappears behind the in-memory table's back: the update changes nothing.
+        // The file row disappears behind the in-memory table's back (another program): nothing
+        // is written, the user's edit stays and the message says why and what to do.
         QVERIFY(w->DBModel->DeleteRecord("spotrebice", id));
         w->MemSpotrebice->edit();
         w->MemSpotrebice->setValue("Nazev", "Nový název");
         w->ZapsatSpotrebic();
         QCOMPARE(app.dialogs.seen.last().title, QString("Pozor"));
-        QCOMPARE(app.dialogs.seen.last().text, QString("Záznam se nepodařilo uložit."));
+        QVERIFY(app.dialogs.seen.last().text.contains("mezitím změnil nebo smazal jiný program"));
+        QVERIFY(app.dialogs.seen.last().text.contains("zavřete soubor a znovu ho otevřete"));
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Edit);
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Nový název"));
+    }
+
+    void saveLeavesUntouchedFieldsAsStored()
+    {
+        AppFixture app;
+        const QString file = app.newRegister();
+        {
+            record_store::Connection c;
+            c.open(file);
+            c.exec("INSERT INTO spotrebice (Nazev, RokVyroby, JmenProud, DelkaSitPrivodu, "
+                   "Poznamka) VALUES ('Vrtačka', 'není číslo', 'abc', 0.1 + 0.2, "
+                   "'a' || char(13, 10) || 'b')");
+        }
+        const QString probe
+            = "SELECT typeof(RokVyroby) || hex(RokVyroby) || typeof(JmenProud) || "
+              "hex(JmenProud) || hex(DelkaSitPrivodu) || hex(Nazev) FROM spotrebice";
+        auto stored = [&](const QString &sql) {
+            record_store::Connection c;
+            c.open(file);
+            record_store::Statement st = c.prepare(sql);
+            return st.step() ? st.columnText(0) : QString();
+        };
+        const QString before = stored(probe);
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        w->MemSpotrebice->edit();
+        w->MemSpotrebice->setValue("Poznamka", "jen poznámka");
+        w->ZapsatSpotrebic();
         QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Browse);
-        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Fén"));
+        QCOMPARE(stored(probe), before);
+        QCOMPARE(stored("SELECT Poznamka FROM spotrebice"), QString("jen poznámka"));
     }
 
     void constraintErrorKeepsTheUsersRow()
@@ -312,15 +351,28 @@ private slots:
     void openingANonRegisterShowsTheErrorAndLeavesNoFileOpen_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file") << "text";
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("another program's database") << "foreign";
-        QTest::newRow("truncated register") << "truncated";
-        QTest::newRow("register locked by another program") << "locked";
+        QTest::addColumn<QString>("message"); // after the quoted file name
+        QTest::addColumn<QString>("details");
+        const QString notARegister = " není soubor revize tohoto programu. Vyberte jiný soubor.";
+        QTest::newRow("text file") << "text" << notARegister << "file is not a database";
+        QTest::newRow("empty file") << "empty" << notARegister
+                                    << "Chybí tabulky: spotrebice, "
+                                       "mereni, nastaveni.";
+        QTest::newRow("another program's database")
+            << "foreign" << notARegister << "Chybí tabulky: spotrebice, mereni, nastaveni.";
+        QTest::newRow("truncated register") << "truncated"
+                                            << " je poškozený. Obnovte ho ze zálohy."
+                                            << "database disk image is malformed";
+        QTest::newRow("register locked by another program")
+            << "locked"
+            << " právě používá jiný program. Zavřete ho tam a zkuste to znovu."
+            << "database is locked";
     }
     void openingANonRegisterShowsTheErrorAndLeavesNoFileOpen()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, details);
         AppFixture app;
         const QString file = app.path("fake.sqlite");
         record_store::Connection locker;
@@ -354,7 +406,10 @@ private slots:
         QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
         const DialogRequest *error = app.dialogs.find(DialogRequest::Kind::Error);
         QVERIFY(error);
-        QVERIFY2(!error->text.isEmpty(), qPrintable(error->text));
+        QCOMPARE(error->text,
+                 "Soubor \"" + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + "\""
+                     + message);
+        QCOMPARE(error->expandedText, details);
         verifyNoFileState(w);
         QCOMPARE(w->HistorieSouboru[0], QString("none"));
         QCOMPARE(fileBytes(file), content);

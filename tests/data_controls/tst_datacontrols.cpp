@@ -418,6 +418,34 @@ private slots:
         bound.table.first();
         QCOMPARE(memo.toPlainText(), QString("první"));
     }
+
+    void memoKeepsTheFieldsLineBreaks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CR LF from another program") << "první\r\ndruhý"
+                                                    << "první\r\ndruhý!\r\ntreti";
+        QTest::newRow("LF") << "první\ndruhý"
+                            << "první\ndruhý!\ntreti";
+    }
+    void memoKeepsTheFieldsLineBreaks()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        BoundTable bound;
+        load(bound.table, {{1, "a", {}, {}, stored}});
+        dc::DataMemo memo;
+        memo.setDataSource(&bound.source);
+        memo.setDataField("Poznamka");
+        QCOMPARE(memo.toPlainText(), QString("první\ndruhý"));
+
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "!");
+        QTest::keyClick(&memo, Qt::Key_Return);
+        QTest::keyClicks(&memo, "treti");
+        QCOMPARE(bound.table.asString("Poznamka"), written);
+        QCOMPARE(memo.toPlainText(), QString("první\ndruhý!\ntreti"));
+    }
 };
 
 QTEST_MAIN(TstDataControls)

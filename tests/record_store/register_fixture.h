@@ -72,13 +72,17 @@ inline QStringList fieldSummary(const dataset::MemTable &table)
     return fields;
 }
 
-// The current row as the main window hands it to a save: every field, in field order.
-inline TSQLInfoMap rowMap(const dataset::MemTable &table)
+// The current row as the main window hands it to a save: every field, in field order, with the
+// values it was loaded with when `withOldValues`.
+inline TSQLInfoMap rowMap(const dataset::MemTable &table, bool withOldValues = false)
 {
     TSQLInfoMap map;
-    for (int f = 0; f < table.fieldCount(); ++f)
-        map.Add(table.field(f).name,
-                TSQLInfo {table.value(f), table.field(f).type, table.isNull(f)});
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        TSQLInfo info {table.value(f), table.field(f).type, table.isNull(f)};
+        if (withOldValues)
+            info.withOldValue(table.oldValue(f));
+        map.Add(table.field(f).name, info);
+    }
     return map;
 }
 

@@ -2,6 +2,8 @@
 
 #include <dataset/numberformat.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -118,6 +120,27 @@ template<typename F> QString errorOf(F &&f)
     return QStringLiteral("(no error)");
 }
 
+// SQLite's own words: the details of a file error, the message of any other.
+template<typename F> QString sqliteTextOf(F &&f)
+{
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e.details().isEmpty() ? e.message() : e.details();
+    }
+    return QStringLiteral("(no error)");
+}
+
+template<typename F> int errorCodeOf(F &&f)
+{
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e.code();
+    }
+    return 0;
+}
+
 // As root a file's mode does not stop writes; the immutable attribute does.
 bool setReadOnly(const QString &path, bool readOnly)
 {
@@ -161,6 +184,9 @@ private slots:
     void floatToSql();
     void rowWrites_otherThanOneRowRollBack();
     void deleteRecord_cascadesMeasurements();
+    void rowWrites_anotherCopysChangeIsNotOverwritten_data();
+    void rowWrites_anotherCopysChangeIsNotOverwritten();
+    void rowWrites_untouchedValuesStayAsStored();
     void rowWrites_constraintViolations_data();
     void rowWrites_constraintViolations();
     void rowWrites_unknownNames_data();
@@ -172,8 +198,11 @@ private slots:
     void transaction_readsStayOpenUntilClose();
     void transaction_failedCommitLeavesNothing();
 
-    void errors_notADatabase();
-    void errors_foreignDatabase();
+    void errors_refusedFilesStayUnchanged_data();
+    void errors_refusedFilesStayUnchanged();
+    void errors_fileErrorsInCzech_data();
+    void errors_fileErrorsInCzech();
+    void createDatabase_failureRemovesTheNewFile();
     void errors_exclusiveLock();
     void errors_anotherWriter();
     void errors_readOnlyFile();
@@ -364,7 +393,8 @@ void TestDbModel::loads_measurementsAfterWritesAndLocks()
     Connection other;
     other.open(m_path);
     other.exec("BEGIN EXCLUSIVE");
-    QCOMPARE(errorOf([&] { model.LoadApplianceMeasurements(table, 2); }), "database is locked");
+    QCOMPARE(sqliteTextOf([&] { model.LoadApplianceMeasurements(table, 2); }),
+             "database is locked");
     QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
     other.exec("ROLLBACK");
     model.LoadApplianceMeasurements(table, 1);
@@ -379,7 +409,7 @@ void TestDbModel::noOpenFile_badPaths()
     dataset::MemTable table;
     QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "Soubor databáze není otevřen.");
     QCOMPARE(errorOf([&] { model.GetSetting("Nazev"); }), "Soubor databáze není otevřen.");
-    QCOMPARE(errorOf([&] { model.OpenDatabase(m_dir->filePath("chybi/registr.sqlite")); }),
+    QCOMPARE(sqliteTextOf([&] { model.OpenDatabase(m_dir->filePath("chybi/registr.sqlite")); }),
              "unable to open database file");
     QCOMPARE(errorOf([&] { model.OpenDatabase(""); }), "Není zadán název souboru databáze.");
     QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "Soubor databáze není otevřen.");
@@ -566,6 +596,102 @@ void TestDbModel::deleteRecord_cascadesMeasurements()
     QCOMPARE(fixture::rows(m_path, "SELECT COUNT(*) FROM mereni"), QStringList {"0"});
 }
 
+void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten_data()
+{
+    QTest::addColumn<bool>("otherDeletes");
+    QTest::addColumn<bool>("deleting");
+
+    QTest::newRow("save after the other copy changed the row") << false << false;
+    QTest::newRow("save after the other copy deleted the row") << true << false;
+    QTest::newRow("delete after the other copy changed the row") << false << true;
+}
+
+void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten()
+{
+    QFETCH(bool, otherDeletes);
+    QFETCH(bool, deleting);
+    fixture::exec(m_path, fixture::sampleAppliances());
+    TDBModel mine;
+    mine.OpenDatabase(m_path);
+    dataset::MemTable table;
+    mine.LoadAppliances(table);
+    QVERIFY(table.locate("Id", 4));
+    const TSQLInfoMap loaded = fixture::rowMap(table);
+    table.edit();
+    table.setValue("Nazev", "Lampa u okna");
+    // A write of this copy's own ends its reading, so the other copy may commit.
+    mine.SetSetting("Osoba", "Jan");
+
+    TDBModel other;
+    other.OpenDatabase(m_path);
+    if (otherDeletes) {
+        QVERIFY(other.DeleteRecord("spotrebice", 4));
+    } else {
+        TSQLInfoMap change;
+        change.Add("Mistnost", {QString("sklad B"), dataset::FieldType::String, false});
+        QVERIFY(other.UpdateRecord("spotrebice", 4, change));
+    }
+    const QStringList stored = fixture::rows(m_path, "SELECT * FROM spotrebice ORDER BY Id");
+
+    const int code = errorCodeOf([&] {
+        if (deleting)
+            mine.DeleteRecord("spotrebice", 4, &loaded);
+        else
+            mine.UpdateRecord("spotrebice", 4, fixture::rowMap(table, true));
+    });
+    QCOMPARE(code, DatabaseError::RowChanged);
+    QCOMPARE(fixture::rows(m_path, "SELECT * FROM spotrebice ORDER BY Id"), stored);
+    QCOMPARE(table.asString("Nazev"), "Lampa u okna");
+
+    // Nothing was left pending or locked: the other copy writes on, and a row nobody else
+    // touched is saved by this copy as before.
+    TSQLInfoMap change;
+    change.Add("Budova", {QString("D"), dataset::FieldType::String, false});
+    QVERIFY(other.UpdateRecord("spotrebice", 1, change));
+    table.cancel();
+    QVERIFY(table.locate("Id", 3));
+    table.edit();
+    table.setValue("Nazev", "Vrtačka aku");
+    QVERIFY(mine.UpdateRecord("spotrebice", 3, fixture::rowMap(table, true)));
+    QCOMPARE(fixture::rows(m_path, "SELECT Nazev FROM spotrebice WHERE Id = 3"),
+             QStringList {"Vrtačka aku"});
+}
+
+void TestDbModel::rowWrites_untouchedValuesStayAsStored()
+{
+    // Values another program wrote: text in number columns, a real with more digits than the
+    // program writes, CR LF in a note.
+    fixture::exec(m_path,
+                  "INSERT INTO spotrebice (Id, Nazev, RokVyroby, JmenNapeti, JmenProud, "
+                  "JmenPrikon, DelkaSitPrivodu, Poznamka, Typ) VALUES (1, 'Vrtačka', 'není číslo', "
+                  "'abc', '12,5', 2000.0, 0.1 + 0.2, 'první' || char(13, 10) || 'druhý', X'6869')");
+    const QString columns = "typeof(Nazev), hex(Nazev), typeof(RokVyroby), hex(RokVyroby), "
+                            "typeof(JmenNapeti), hex(JmenNapeti), typeof(JmenProud), "
+                            "hex(JmenProud), typeof(JmenPrikon), hex(JmenPrikon), "
+                            "typeof(DelkaSitPrivodu), hex(DelkaSitPrivodu), typeof(Typ), hex(Typ)";
+    const QStringList before = fixture::rows(m_path, "SELECT " + columns + " FROM spotrebice");
+
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    table.edit();
+    table.setValue("Poznamka", "nová poznámka");
+    QVERIFY(model.UpdateRecord("spotrebice", 1, fixture::rowMap(table, true)));
+    table.post();
+    QCOMPARE(fixture::rows(m_path, "SELECT " + columns + " FROM spotrebice"), before);
+    QCOMPARE(fixture::rows(m_path, "SELECT Poznamka FROM spotrebice"),
+             QStringList {"nová poznámka"});
+
+    // The posted row still matches the file, so the next save is no false alarm, and a field
+    // the user does change is written as the program writes it.
+    table.edit();
+    table.setValue("RokVyroby", 2019);
+    QVERIFY(model.UpdateRecord("spotrebice", 1, fixture::rowMap(table, true)));
+    QCOMPARE(fixture::rows(m_path, "SELECT typeof(RokVyroby), RokVyroby FROM spotrebice"),
+             QStringList {"integer|2019"});
+}
+
 void TestDbModel::rowWrites_constraintViolations_data()
 {
     QTest::addColumn<QVariant>("applianceId");
@@ -691,7 +817,7 @@ void TestDbModel::transaction_readsStayOpenUntilClose()
     Connection other;
     other.open(m_path);
     other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Cizí')");
-    QCOMPARE(errorOf([&] { other.exec("COMMIT"); }), "database is locked");
+    QCOMPARE(sqliteTextOf([&] { other.exec("COMMIT"); }), "database is locked");
     other.exec("ROLLBACK");
 
     // A committing write ends it; the next read begins it again.
@@ -700,7 +826,7 @@ void TestDbModel::transaction_readsStayOpenUntilClose()
     model->LoadAppliances(table);
     QCOMPARE(table.recordCount(), 1);
     other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Druhý')");
-    QCOMPARE(errorOf([&] { other.exec("COMMIT"); }), "database is locked");
+    QCOMPARE(sqliteTextOf([&] { other.exec("COMMIT"); }), "database is locked");
 
     model.reset();
     other.exec("COMMIT");
@@ -720,7 +846,7 @@ void TestDbModel::transaction_failedCommitLeavesNothing()
         Connection reader;
         reader.open(m_path);
         reader.exec("BEGIN; SELECT COUNT(*) FROM spotrebice");
-        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+        QCOMPARE(sqliteTextOf([&] { model.InsertRecord("spotrebice", map, newId); }),
                  "database is locked");
         QCOMPARE(newId, 0);
     }
@@ -730,49 +856,128 @@ void TestDbModel::transaction_failedCommitLeavesNothing()
              QStringList {QString("%1|Neuložený|druhý pokus").arg(newId)});
 }
 
-void TestDbModel::errors_notADatabase()
+void TestDbModel::errors_refusedFilesStayUnchanged_data()
 {
-    const QString path = m_dir->filePath("text.sqlite");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("Toto není databáze.\n").repeated(300));
-    }
-    const QByteArray before = fixture::bytes(path);
-    TDBModel model;
-    model.OpenDatabase(path);
-    dataset::MemTable table;
-    QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "file is not a database");
-    QVERIFY(!table.isActive());
-    QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }), "file is not a database");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
 
-    // The same model opens a register afterwards; the text file stays as it was.
-    model.OpenDatabase(m_path);
-    model.LoadAppliances(table);
-    QVERIFY(table.isActive());
-    QCOMPARE(fixture::bytes(path), before);
+    const int notARegister = DatabaseError::NotARegister;
+    QTest::newRow("text file") << "text" << notARegister;
+    QTest::newRow("empty file") << "empty" << notARegister;
+    QTest::newRow("truncated register") << "truncated" << int(SQLITE_CORRUPT);
+    QTest::newRow("garbled register") << "garbled" << notARegister;
+    QTest::newRow("another program's database") << "foreign" << notARegister;
+    QTest::newRow("only mereni") << "mereni" << notARegister;
+    QTest::newRow("without nastaveni") << "no nastaveni" << notARegister;
+    QTest::newRow("without mereni") << "no mereni" << notARegister;
 }
 
-void TestDbModel::errors_foreignDatabase()
+void TestDbModel::errors_refusedFilesStayUnchanged()
 {
-    const QString path = m_dir->filePath("cizi.sqlite");
-    fixture::exec(path,
-                  "CREATE TABLE zbozi (Id INTEGER PRIMARY KEY, Nazev TEXT);"
-                  "INSERT INTO zbozi VALUES (1, 'Kladivo');");
-    const QByteArray before = fixture::bytes(path);
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    const QString path = m_dir->filePath("odmitnuty.sqlite");
     fixture::exec(m_path, fixture::sampleAppliances());
-    {
-        TDBModel model;
-        dataset::MemTable table;
-        model.OpenDatabase(m_path);
-        model.LoadAppliances(table);
-        model.OpenDatabase(path);
-        QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "no such table: spotrebice");
-        QCOMPARE(table.recordCount(), 7);
-        QCOMPARE(errorOf([&] { model.GetStatistics(); }), "no such table: spotrebice");
-        QCOMPARE(errorOf([&] { model.DeleteRecord("mereni", 1); }), "no such table: mereni");
+    QByteArray content;
+    if (kind == "text") {
+        content = QByteArray("Toto není databáze.\n").repeated(300);
+    } else if (kind == "truncated") {
+        fixture::exec(m_path,
+                      "CREATE TABLE vypln (x TEXT); INSERT INTO vypln "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                      "WHERE i < 2000) SELECT printf('%0300d', i) FROM n;");
+        content = fixture::bytes(m_path).left(8192);
+    } else if (kind == "garbled") {
+        content = fixture::bytes(m_path);
+        for (qsizetype i = 16; i < content.size(); i += 7)
+            content[i] = char(content[i] ^ 0x5a);
+    } else if (kind != "empty") {
+        const QMap<QString, QString> schemas {
+            {"foreign", "CREATE TABLE zbozi (Id INTEGER PRIMARY KEY, Nazev TEXT);"},
+            {"mereni", SchemaMereni},
+            {"no nastaveni", SchemaSpotrebice + QStringLiteral(";") + SchemaMereni},
+            {"no mereni", SchemaSpotrebice + QStringLiteral(";") + SchemaNastaveni}};
+        fixture::exec(path, schemas.value(kind));
+        content = fixture::bytes(path);
     }
-    QCOMPARE(fixture::bytes(path), before);
+    if (!content.isNull() || kind == "empty") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    const QByteArray sha
+        = QCryptographicHash::hash(fixture::bytes(path), QCryptographicHash::Sha256);
+
+    TDBModel model;
+    model.OpenDatabase(m_path);
+    dataset::MemTable table;
+    model.LoadAppliances(table);
+    try {
+        model.OpenDatabase(path);
+        QFAIL("the file was opened");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.code(), code);
+        // Czech, naming the file; SQLite's own words only in the details.
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY(e.message().startsWith("Soubor "));
+    }
+    QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "Soubor databáze není otevřen.");
+    QCOMPARE(table.recordCount(), 7);
+    QCOMPARE(QCryptographicHash::hash(fixture::bytes(path), QCryptographicHash::Sha256), sha);
+    QVERIFY(!QFile::exists(path + "-journal"));
+
+    // The same model opens a register afterwards.
+    model.OpenDatabase(m_path);
+    model.LoadAppliances(table);
+    QCOMPARE(table.recordCount(), 7);
+}
+
+void TestDbModel::errors_fileErrorsInCzech_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("busy") << int(SQLITE_BUSY) << "Soubor \"F\" právě používá jiný program.";
+    QTest::newRow("locked") << int(SQLITE_LOCKED) << "Soubor \"F\" právě používá jiný program.";
+    QTest::newRow("read-only") << int(SQLITE_READONLY) << "Do souboru \"F\" nelze zapisovat";
+    QTest::newRow("read-only directory")
+        << int(SQLITE_READONLY_DIRECTORY) << "Do souboru \"F\" nelze zapisovat";
+    QTest::newRow("disk full") << int(SQLITE_FULL) << "Na disku není dost místa";
+    QTest::newRow("I/O error") << int(SQLITE_IOERR_WRITE) << "nastala chyba disku";
+    QTest::newRow("damaged") << int(SQLITE_CORRUPT) << "Soubor \"F\" je poškozený.";
+    QTest::newRow("not a database")
+        << int(SQLITE_NOTADB) << "Soubor \"F\" není soubor revize tohoto programu.";
+    QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << "Soubor \"F\" nelze otevřít.";
+}
+
+void TestDbModel::errors_fileErrorsInCzech()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const DatabaseError e = DatabaseError::fromSQLite(code, "SQLite text", "F");
+    QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    QCOMPARE(e.details(), "SQLite text");
+    QCOMPARE(e.code(), code == SQLITE_NOTADB ? DatabaseError::NotARegister : code);
+
+    // A constraint is no file error: SQLite's message says best what is wrong.
+    const DatabaseError constraint
+        = DatabaseError::fromSQLite(SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed", "F");
+    QCOMPARE(constraint.message(), "CHECK constraint failed");
+    QCOMPARE(constraint.details(), QString());
+}
+
+void TestDbModel::createDatabase_failureRemovesTheNewFile()
+{
+    // The journal cannot be made where a folder of its name stands: the tables are never
+    // written, after SQLite has already made the file.
+    const QString path = m_dir->filePath("novy.sqlite");
+    QVERIFY(QDir(m_dir->path()).mkdir("novy.sqlite-journal"));
+    std::optional<DatabaseError> error;
+    QVERIFY(!TDBModel::CreateDatabase(path, TDBModel::CurrentVersionStamp, &error));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(error.has_value());
+    QVERIFY2(error->message().contains(QDir::toNativeSeparators(path)),
+             qPrintable(error->message()));
 }
 
 void TestDbModel::errors_exclusiveLock()
@@ -786,8 +991,8 @@ void TestDbModel::errors_exclusiveLock()
         Connection other;
         other.open(m_path);
         other.exec("BEGIN EXCLUSIVE");
-        QCOMPARE(errorOf([&] { model.LoadAppliances(table); }), "database is locked");
-        QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }), "database is locked");
+        QCOMPARE(sqliteTextOf([&] { model.LoadAppliances(table); }), "database is locked");
+        QCOMPARE(sqliteTextOf([&] { model.SetSetting("Nazev", "x"); }), "database is locked");
         QVERIFY(!table.isActive());
     }
     model.LoadAppliances(table);
@@ -809,7 +1014,7 @@ void TestDbModel::errors_anotherWriter()
         other.exec("BEGIN IMMEDIATE; INSERT INTO spotrebice (Nazev) VALUES ('Cizí')");
         model.LoadAppliances(table);
         QCOMPARE(table.recordCount(), 0);
-        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+        QCOMPARE(sqliteTextOf([&] { model.InsertRecord("spotrebice", map, newId); }),
                  "database is locked");
     }
     QVERIFY(model.InsertRecord("spotrebice", map, newId));
@@ -832,9 +1037,9 @@ void TestDbModel::errors_readOnlyFile()
         TSQLInfoMap map;
         map.Add("Nazev", {QString("x"), dataset::FieldType::String, false});
         qint32 newId = 0;
-        QCOMPARE(errorOf([&] { model.InsertRecord("spotrebice", map, newId); }),
+        QCOMPARE(sqliteTextOf([&] { model.InsertRecord("spotrebice", map, newId); }),
                  "attempt to write a readonly database");
-        QCOMPARE(errorOf([&] { model.SetSetting("Nazev", "x"); }),
+        QCOMPARE(sqliteTextOf([&] { model.SetSetting("Nazev", "x"); }),
                  "attempt to write a readonly database");
         QCOMPARE(model.GetSetting("Verze"), "QV-2026-08-10");
     }
@@ -879,8 +1084,9 @@ void TestDbModel::index_unwritableFileOpensAsItWas_data()
     QTest::newRow("another writer") << "BEGIN IMMEDIATE" << QString();
     QTest::newRow("a reader keeps the commit out")
         << "BEGIN; SELECT COUNT(*) FROM mereni" << QString();
-    QTest::newRow("exclusive lock: the load fails as before") << "BEGIN EXCLUSIVE"
-                                                              << "database is locked";
+    // The file cannot even be confirmed to be a register.
+    QTest::newRow("exclusive lock: the open fails") << "BEGIN EXCLUSIVE"
+                                                    << "database is locked";
 }
 
 void TestDbModel::index_unwritableFileOpensAsItWas()
@@ -904,9 +1110,11 @@ void TestDbModel::index_unwritableFileOpensAsItWas()
             other.exec(hold);
 
         TDBModel model;
-        QCOMPARE(errorOf([&] { model.OpenDatabase(path); }), "(no error)");
         dataset::MemTable table;
-        const QString error = errorOf([&] { model.LoadApplianceMeasurements(table, 1); });
+        const QString error = sqliteTextOf([&] {
+            model.OpenDatabase(path);
+            model.LoadApplianceMeasurements(table, 1);
+        });
         if (loadError.isEmpty()) {
             QCOMPARE(error, "(no error)");
             QCOMPARE(fixture::column(table, "Id"), (QStringList {"2", "4", "1"}));
