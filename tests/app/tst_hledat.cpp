@@ -96,6 +96,27 @@ private slots:
         QCOMPARE(current(w), row > 0 ? row : 4);
     }
 
+    // Trimmed, " kita" would find row 1 and "makita " row 1 too.
+    void searchUsesTheTextAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row"); // 0: no row matches
+        QTest::newRow("leading blank kept") << " kita" << 0;
+        QTest::newRow("trailing blank kept") << "makita " << 4;
+    }
+    void searchUsesTheTextAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        SearchFixture app;
+        Thlavni *w = app.window.get();
+        w->MemSpotrebice->setRecNo(2);
+        app.dialogs.answer(1, typed);
+        trigger(w, "Akce_Hledat");
+        QCOMPARE(current(w), row > 0 ? row : 4);
+        QCOMPARE(w->FindParam.Text, typed);
+    }
+
     void firstNextAndPrevious()
     {
         SearchFixture app;

@@ -1,5 +1,7 @@
 #include "apptestfixture.h"
 
+#include "app/imagelist.h"
+
 #include "record_store/report_runner.h"
 #include "utilities/application.h"
 
@@ -17,9 +19,12 @@ public:
                      const QString &templateFile, const TReportVariables &vars,
                      TReportRunMode runMode) override
     {
-        jobs << QStringLiteral("%1 rows, %2, %3")
-                    .arg(first.recordCount())
-                    .arg(second ? "2" : "1", templateFile);
+        // The names of the first dataset's rows tell which appliances the job printed.
+        QStringList names;
+        for (int row = 0; row < first.recordCount(); ++row)
+            names << first.textAt(row, first.fieldIndexChecked(QStringLiteral("Nazev")));
+        jobs << QStringLiteral("%1, %2, %3")
+                    .arg(names.join(QLatin1Char(' ')), second ? "2" : "1", templateFile);
         lastVars.clear();
         for (int i = 0; i < vars.Count(); ++i)
             lastVars << vars.Keys(i) + "=" + vars.Data(i);
@@ -31,14 +36,83 @@ public:
     TReportRunMode mode = rmPreview;
 };
 
-void addTemplates(const AppFixture &app)
+void addTemplates(const AppFixture &app, const QString &folder = QStringLiteral("Ses_Czech"))
 {
-    QDir(app.dir.path()).mkpath("Ses_Czech");
+    QDir(app.dir.path()).mkpath(folder);
     for (const char *name :
          {"ProtokolORevizi01.fr3", "RevizniKarta01.fr3", "ZkracenyProtokol.fr3"}) {
-        QFile f(app.path(QStringLiteral("Ses_Czech/") + name));
+        QFile f(app.path(folder + QLatin1Char('/') + name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+}
+
+// Every variable source gets a value of its own, so a value read from the wrong field shows.
+void fillProfile(Thlavni *w)
+{
+    TUzivatel &u = w->Uzivatel;
+    u.Nazev = "Jan's Elektro";
+    u.UliceCislo = "Dlouhá 1";
+    u.Mesto = "Brno";
+    u.PSC = "602 00";
+    u.Stat = "CZ";
+    u.ICO = "123";
+    u.Osoba = "Jan Novák";
+    u.Tel = "555 111";
+    u.Email = "jan@example.cz";
+    u.WWW = "www.example.cz";
+    u.Rezerva1 = "r1";
+    u.Rezerva2 = "r2";
+    TMajitel &m = w->Majitel;
+    m.Nazev = "Firma";
+    m.UliceCislo = "Krátká 2";
+    m.Mesto = "Olomouc";
+    m.PSC = "779 00";
+    m.Stat = "SK";
+    m.ICO = "456";
+    m.Osoba = "Eva";
+    m.Tel = "555 222";
+    m.Email = "eva@example.cz";
+    m.Poznamka1 = "p1";
+    m.Poznamka2 = "";
+    w->NastavProgramu.VychoziRevTechnik = "Technik";
+    w->NastavProgramu.VychoziMerPristroj1 = "Přístroj 1";
+    w->NastavProgramu.VychoziMerPristroj2 = "";
+}
+
+const QStringList expectedVariables = {
+    "Uziv_Nazev='Jan''s Elektro'",
+    "Uziv_UliceCislo='Dlouhá 1'",
+    "Uziv_Mesto='Brno'",
+    "Uziv_PSC='602 00'",
+    "Uziv_Stat='CZ'",
+    "Uziv_ICO='123'",
+    "Uziv_Osoba='Jan Novák'",
+    "Uziv_Tel='555 111'",
+    "Uziv_Email='jan@example.cz'",
+    "Uziv_WWW='www.example.cz'",
+    "Uziv_Rezerva1='r1'",
+    "Uziv_Rezerva2='r2'",
+    "Maj_Nazev='Firma'",
+    "Maj_UliceCislo='Krátká 2'",
+    "Maj_Mesto='Olomouc'",
+    "Maj_PSC='779 00'",
+    "Maj_Stat='SK'",
+    "Maj_ICO='456'",
+    "Maj_Osoba='Eva'",
+    "Maj_Tel='555 222'",
+    "Maj_Email='eva@example.cz'",
+    "Maj_Poznamka1='p1'",
+    "Maj_Poznamka2=''",
+    "Nastav_Jazyk='Czech'",
+    "Nastav_VychoziRevTechnik='Technik'",
+    "Nastav_VychoziMerPristroj1='Přístroj 1'",
+    "Nastav_VychoziMerPristroj2=''",
+};
+
+// Compares what the icons draw: each call of the image list makes a new icon object.
+bool samePicture(const QIcon &icon, int index)
+{
+    return icon.pixmap(16, 16).toImage() == ImageListIcon(index).pixmap(16, 16).toImage();
 }
 
 } // namespace
@@ -59,15 +133,15 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("job");
         QTest::newRow("protocol") << "Akce_Tisk1"
-                                  << "1 rows, 1, ProtokolORevizi01.fr3";
+                                  << "C, 1, ProtokolORevizi01.fr3";
         QTest::newRow("card") << "Akce_Tisk2"
-                              << "1 rows, 2, RevizniKarta01.fr3";
+                              << "C, 2, RevizniKarta01.fr3";
         QTest::newRow("all protocols") << "Akce_Report1"
-                                       << "2 rows, 1, ProtokolORevizi01.fr3";
+                                       << "B C D, 1, ProtokolORevizi01.fr3";
         QTest::newRow("all cards") << "Akce_Report2"
-                                   << "2 rows, 2, RevizniKarta01.fr3";
+                                   << "B C D, 2, RevizniKarta01.fr3";
         QTest::newRow("short list") << "Akce_Report3"
-                                    << "2 rows, 1, ZkracenyProtokol.fr3";
+                                    << "B C D, 1, ZkracenyProtokol.fr3";
     }
     void jobsGoToTheirQueriesAndTemplates()
     {
@@ -77,10 +151,20 @@ private slots:
         addTemplates(app);
         Thlavni *w = app.start();
         w->OtevritDatabazi(app.newRegister());
-        app.addAppliance("A");
+        const qint32 a = app.addAppliance("A");
         app.addAppliance("B");
-        w->Uzivatel.Nazev = "Jan's Elektro";
-        w->Majitel.Poznamka2 = "";
+        app.addAppliance("C");
+        app.addAppliance("D");
+        // Without A the grid's rows are B, C, D with the Ids 2, 3, 4; the cursor stands on C,
+        // whose Id is neither its row number nor the first row's Id.
+        QVERIFY(w->DBModel->DeleteRecord("spotrebice", a));
+        w->MemSpotrebice->first();
+        w->MemSpotrebice->remove();
+        w->MemSpotrebice->setRecNo(2);
+        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("C"));
+        QCOMPARE(w->MemSpotrebice->asInteger("Id"), 3);
+        fillProfile(w);
+
         w->Akce(action)->trigger();
         QCOMPARE(m_runner.jobs.size(), 1);
         const QString path = QDir::toNativeSeparators(app.dir.path() + "/Ses_Czech/");
@@ -88,11 +172,24 @@ private slots:
                  job.replace(", P", ", " + path + "P")
                      .replace(", R", ", " + path + "R")
                      .replace(", Z", ", " + path + "Z"));
-        QCOMPARE(m_runner.lastVars.size(), 27);
-        QCOMPARE(m_runner.lastVars.first(), QString("Uziv_Nazev='Jan''s Elektro'"));
-        QVERIFY(m_runner.lastVars.contains("Maj_Poznamka2=''"));
-        QCOMPARE(m_runner.lastVars.at(23), QString("Nastav_Jazyk='Czech'"));
-        QCOMPARE(m_runner.lastVars.last(), QString("Nastav_VychoziMerPristroj2=''"));
+        QCOMPARE(m_runner.lastVars, expectedVariables);
+    }
+
+    void templateFolderFollowsTheLanguage()
+    {
+        AppFixture app;
+        addTemplates(app, "Ses_Slovak");
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(app.newRegister());
+        app.addAppliance("A");
+        // Read at every job, not only at start-up.
+        w->NastavProgramu.Jazyk = "Slovak";
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(m_runner.jobs,
+                 QStringList(QStringLiteral("A, 1, ")
+                             + QDir::toNativeSeparators(app.dir.path()
+                                                        + "/Ses_Slovak/ProtokolORevizi01.fr3")));
+        QVERIFY(m_runner.lastVars.contains("Nastav_Jazyk='Slovak'"));
     }
 
     void missingTemplateRunsNothing()
@@ -117,9 +214,26 @@ private slots:
         Thlavni *w = app.start();
         w->OtevritDatabazi(app.newRegister());
         QAction *toggle = w->Akce("Akce_ReportRunMode");
+        // The print jobs and their buttons show one picture, the toggle the other one.
+        QVERIFY(!samePicture(ImageListIcon(15), 16));
+        const auto pictures = [w, toggle](int jobs, int toggleImage) {
+            for (const char *name :
+                 {"Akce_Tisk1", "Akce_Tisk2", "Akce_Report1", "Akce_Report2", "Akce_Report3"}) {
+                if (!samePicture(w->Akce(name)->icon(), jobs))
+                    return false;
+            }
+            for (const char *name : {"Tl_Tisk1", "Tl_Tisk2"}) {
+                if (!samePicture(w->findChild<QToolButton *>(name)->icon(), jobs))
+                    return false;
+            }
+            return samePicture(toggle->icon(), toggleImage);
+        };
+        QVERIFY(pictures(15, 16));
+
         toggle->trigger();
         QCOMPARE(w->RezimTisku, rmDesigner);
         QCOMPARE(toggle->text(), QString("Obnovení výchozího režimu tisku"));
+        QVERIFY(pictures(16, 15));
         QCOMPARE(app.dialogs.seen.last().title, QString("Proběhla změna režimu tisku"));
         QVERIFY(app.dialogs.seen.last().text.startsWith("Nyní jsou všechny tiskové úlohy "
                                                         "přesměrovány do Editoru předloh tisku."));
@@ -131,6 +245,7 @@ private slots:
         toggle->trigger();
         QCOMPARE(w->RezimTisku, rmPreview);
         QCOMPARE(toggle->text(), QString("Změnit režim tisku (umožní editaci)"));
+        QVERIFY(pictures(15, 16));
         QVERIFY(app.dialogs.seen.last().text.endsWith("výchozí nastavení."));
     }
 

@@ -165,9 +165,12 @@ private slots:
     {
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("answer");
-        for (const char *routine : {"AskYesNo", "AskYesNoCancel"}) {
-            for (int answer : {6, 7, 2, 0})
-                QTest::addRow("%s %d", routine, answer) << QString::fromLatin1(routine) << answer;
+        for (const QString &routine :
+             {QStringLiteral("AskYesNo"), QStringLiteral("AskYesNoCancel")}) {
+            for (int answer : {6, 7, 2, 0}) {
+                const QByteArray row = routine.toLatin1() + ' ' + QByteArray::number(answer);
+                QTest::newRow(row.constData()) << routine << answer;
+            }
         }
     }
 
