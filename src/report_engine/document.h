@@ -135,4 +135,15 @@ private:
     bool m_finished = false;
 };
 
+// Lays out a report page by page, so that a preview can show the first page while the rest is
+// still being made.
+class PageProducer
+{
+public:
+    virtual ~PageProducer() = default;
+    virtual const Document &document() const = 0;
+    // Lays out at least one more page (or finishes the document); false once it is finished.
+    virtual bool produceMore() = 0;
+};
+
 } // namespace report
