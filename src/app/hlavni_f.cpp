@@ -426,8 +426,10 @@ void Thlavni::FormCreate()
     setWindowTitle(ProductName);
     AdresarProgramu = ProgramDirectory();
 
+    QString refusal;
     try {
         const IniFile ini(IniFileName());
+        refusal = ini.refusal();
         ReadUzivatel(ini, Uzivatel);
         ReadNastavProgramu(ini, NastavProgramu);
         move(ini.readInteger(SekceFormular, QStringLiteral("Zleva"), 150),
@@ -435,6 +437,14 @@ void Thlavni::FormCreate()
     } catch (const IniError &) {
         // An unreadable settings file leaves every default in place; start-up goes on.
         move(150, 70);
+    }
+    // Every later reader and writer meets the same refusal quietly; the user hears of it once.
+    if (!refusal.isEmpty()) {
+        ShowWarning(
+            ProductName, QStringLiteral("Upozornění"),
+            QStringLiteral("Soubor nastavení \"") + IniFileName()
+                + QStringLiteral("\" nebyl načten, protože ") + refusal
+                + QStringLiteral(". Program použije výchozí nastavení a soubor nepřepíše."));
     }
 
     if (!TDBModel::SQLiteLibraryUsable()) {

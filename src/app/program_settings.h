@@ -52,7 +52,8 @@ extern const TextMember UzivatelKeys[12];
 extern const OwnerMember MajitelKeys[11];
 
 // Writes the settings file in one save; a failure goes to the program's error handler and gives
-// false, the file then being as it was.
+// false, the file then being as it was. A file IniFile refuses to read is left alone and counts
+// as written: start-up has told the user that this run's settings are not kept.
 bool ZapsatSouborNastaveni(const QString &fileName, const std::function<void(IniFile &)> &write);
 
 void ReadUzivatel(const IniFile &ini, TUzivatel &u);

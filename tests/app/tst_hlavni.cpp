@@ -8,10 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -29,6 +33,42 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A symbolic link to a character device that never ends. As root it points to a device node of
+// the test's own, so a save that wrongly replaced the link's target could not harm /dev/zero;
+// others cannot replace /dev/zero.
+bool linkToEndlessDevice(const QString &link, const QString &directory)
+{
+    const QString node = directory + QStringLiteral("/zero-device");
+    const bool ownNode
+        = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    return QFile::link(ownNode ? node : QStringLiteral("/dev/zero"), link);
+}
+
+// What stands under the name itself (a symbolic link is not followed).
+QString nodeKind(const QString &fileName)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("directory");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(fileName).symLinkTarget();
+    return QStringLiteral("file of %1 bytes").arg(st.st_size);
+}
+
+QList<DialogRequest> warnings(const AppFixture &app)
+{
+    QList<DialogRequest> out;
+    for (const DialogRequest &r : app.dialogs.seen) {
+        if (r.icon == QLatin1String("warning"))
+            out << r;
+    }
+    return out;
 }
 
 const char *const fileActions[]
@@ -134,6 +174,67 @@ private slots:
         QVERIFY(app.readIni().contains("Zleva=333"));
         app.window.reset();
         QCOMPARE(app.start()->pos(), QPoint(333, 222));
+    }
+
+    void settingsFileThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo"
+                              << "není obyčejným souborem";
+        QTest::newRow("directory") << "directory"
+                                   << "není obyčejným souborem";
+        QTest::newRow("link to a device") << "device"
+                                          << "není obyčejným souborem";
+        QTest::newRow("2 MiB") << "large"
+                               << "je větší než 1 MiB";
+    }
+    // Opening a FIFO for reading would wait for ever: a regression hangs here until ctest's
+    // timeout ends the run.
+    void settingsFileThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        AppFixture app;
+        const QString iniName = app.path("Lumeta.ini");
+        QByteArray bytes;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(iniName).constData(), 0600), 0);
+        } else if (kind == "directory") {
+            QVERIFY(QDir().mkpath(iniName));
+        } else if (kind == "device") {
+            QVERIFY(linkToEndlessDevice(iniName, app.dir.path()));
+        } else {
+            // Read, it would change the language and the position.
+            bytes = "[Nastaveni]\nJazyk=Slovak\n[Formular]\nZleva=333\n;";
+            bytes += QByteArray(2 * 1024 * 1024 - bytes.size() - 1, 'x') + '\n';
+            app.writeIni(bytes);
+        }
+        const QString before = nodeKind(iniName);
+        const QString file = app.newRegister();
+
+        Thlavni *w = app.start();
+        QCOMPARE(warnings(app).size(), 1);
+        const DialogRequest warning = warnings(app).first();
+        QCOMPARE(warning.caption, QString("Lumeta"));
+        QCOMPARE(warning.title, QString("Upozornění"));
+        QCOMPARE(warning.text,
+                 "Soubor nastavení \"" + w->IniFileName() + "\" nebyl načten, protože " + reason
+                     + ". Program použije výchozí nastavení a soubor nepřepíše.");
+        QCOMPARE(w->NastavProgramu.Jazyk, QString("Czech"));
+        QCOMPARE(w->pos(), QPoint(150, 70));
+
+        // Opening a register would save the history, closing the window the position.
+        w->OtevritDatabazi(file);
+        QCOMPARE(w->HistorieSouboru[0], file);
+        w->move(210, 120);
+        w->close();
+        QVERIFY(!w->DBModel);
+        QCOMPARE(warnings(app).size(), 1);
+        QVERIFY(!app.dialogs.find(DialogRequest::Kind::Error));
+        QCOMPARE(nodeKind(iniName), before);
+        if (!bytes.isEmpty())
+            QCOMPARE(fileBytes(iniName), bytes);
     }
 
     void konecWithAFileOpen()
