@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -60,3 +64,11 @@ void ReadUzivatel(const IniFile &ini, TUzivatel &u);
 void WriteUzivatel(IniFile &ini, const TUzivatel &u);
 void ReadNastavProgramu(const IniFile &ini, TNastavProgramu &n);
 void WriteNastavProgramu(IniFile &ini, const TNastavProgramu &n);
+
+// The main window's frame: the stored position and the size unless the title bar (the top strip
+// of the frame) would be off every screen, the size is not positive or exceeds all the screens
+// together (and the default), or an edge lies beyond the integer range; then the default
+// position, and the default size for a bad size. `screens` are the screens' available areas;
+// with none known, only the size and the integer range are judged.
+QRect PolohaOkna(QPoint stored, QSize size, QPoint defaultPosition, QSize defaultSize,
+                 const QList<QRect> &screens);
