@@ -23,9 +23,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +44,8 @@ QString &programDirectoryOverride()
 
 const QString ProductName = QStringLiteral("Lumeta");
 const QString SekceFormular = QStringLiteral("Formular");
+const QPoint VychoziPoloha(150, 70);
+const QSize VychoziVelikost(850, 600);
 
 struct ActionDef
 {
@@ -201,8 +205,8 @@ Thlavni::Thlavni(QWidget *parent) : QMainWindow(parent)
         const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error);
         return db ? db->details() : QString();
     });
-    resize(850, 600);
-    setMinimumSize(850, 600);
+    resize(VychoziVelikost);
+    setMinimumSize(VychoziVelikost);
     setWindowIcon(QIcon(QStringLiteral(":/lumeta.png")));
 
     MemSpotrebice = new dataset::MemTable(this);
@@ -430,16 +434,34 @@ void Thlavni::FormCreate()
     setWindowTitle(ProductName);
     AdresarProgramu = ProgramDirectory();
 
+    QPoint position = VychoziPoloha;
+    QString refusal;
     try {
         const IniFile ini(IniFileName());
+        refusal = ini.refusal();
         ReadUzivatel(ini, Uzivatel);
         ReadNastavProgramu(ini, NastavProgramu);
-        move(ini.readInteger(SekceFormular, QStringLiteral("Zleva"), 150),
-             ini.readInteger(SekceFormular, QStringLiteral("Zhora"), 70));
+        position = QPoint(ini.readInteger(SekceFormular, QStringLiteral("Zleva"), position.x()),
+                          ini.readInteger(SekceFormular, QStringLiteral("Zhora"), position.y()));
     } catch (const IniError &) {
         // An unreadable settings file leaves every default in place; start-up goes on.
-        move(150, 70);
     }
+    // Every later reader and writer meets the same refusal quietly; the user hears of it once.
+    if (!refusal.isEmpty()) {
+        ShowWarning(
+            ProductName, QStringLiteral("Upozornění"),
+            QStringLiteral("Soubor nastavení \"") + IniFileName()
+                + QStringLiteral("\" nebyl načten, protože ") + refusal
+                + QStringLiteral(". Program použije výchozí nastavení a soubor nepřepíše."));
+    }
+    // A position from another screen set-up, or a damaged file, must not put the title bar
+    // where the user cannot reach it.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QRect frame = PolohaOkna(position, size(), VychoziPoloha, VychoziVelikost, screens);
+    resize(frame.size());
+    move(frame.topLeft());
 
     if (!TDBModel::SQLiteLibraryUsable()) {
         ShowWarning(QStringLiteral("Připojení databáze"), QStringLiteral("Upozornění"),

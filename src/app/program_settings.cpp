@@ -3,6 +3,9 @@
 #include "utilities/application.h"
 #include "utilities/inifile.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const QString SekceUzivatel = QStringLiteral("Uzivatel");
 const QString SekceNastaveni = QStringLiteral("Nastaveni");
@@ -75,4 +78,51 @@ bool ZapsatSouborNastaveni(const QString &fileName, const std::function<void(Ini
         HandleException(e);
         return false;
     }
+}
+
+namespace {
+
+// The part of the title bar that must lie on one screen for the window to be dragged back: a
+// strip at the frame's top, half the usual bar high and wide enough to grab.
+constexpr qint64 TitleBarHeight = 30;
+constexpr qint64 GrabWidth = 100;
+constexpr qint64 GrabHeight = TitleBarHeight / 2;
+
+bool titleBarReachable(QPoint position, QSize size, const QList<QRect> &screens)
+{
+    const qint64 left = position.x();
+    const qint64 right = left + size.width();
+    const qint64 top = position.y();
+    const qint64 bottom = top + std::min<qint64>(TitleBarHeight, size.height());
+    const qint64 wantedWidth = std::min<qint64>(GrabWidth, size.width());
+    const qint64 wantedHeight = std::min<qint64>(GrabHeight, bottom - top);
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect &s) {
+        const qint64 width
+            = std::min<qint64>(right, qint64(s.x()) + s.width()) - std::max<qint64>(left, s.x());
+        const qint64 height
+            = std::min<qint64>(bottom, qint64(s.y()) + s.height()) - std::max<qint64>(top, s.y());
+        return width >= wantedWidth && height >= wantedHeight;
+    });
+}
+
+} // namespace
+
+QRect PolohaOkna(QPoint stored, QSize size, QPoint defaultPosition, QSize defaultSize,
+                 const QList<QRect> &screens)
+{
+    QRect all;
+    for (const QRect &s : screens)
+        all |= s;
+    const QSize largest = all.size().expandedTo(defaultSize);
+    if (size.width() <= 0 || size.height() <= 0
+        || (!screens.isEmpty()
+            && (size.width() > largest.width() || size.height() > largest.height())))
+        size = defaultSize;
+
+    constexpr qint64 intMax = std::numeric_limits<int>::max();
+    const bool fits = qint64(stored.x()) + size.width() <= intMax
+        && qint64(stored.y()) + size.height() <= intMax;
+    if (!fits || (!screens.isEmpty() && !titleBarReachable(stored, size, screens)))
+        stored = defaultPosition;
+    return QRect(stored, size);
 }

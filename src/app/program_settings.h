@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -52,10 +56,19 @@ extern const TextMember UzivatelKeys[12];
 extern const OwnerMember MajitelKeys[11];
 
 // Writes the settings file in one save; a failure goes to the program's error handler and gives
-// false, the file then being as it was.
+// false, the file then being as it was. A file IniFile refuses to read is left alone and counts
+// as written: start-up has told the user that this run's settings are not kept.
 bool ZapsatSouborNastaveni(const QString &fileName, const std::function<void(IniFile &)> &write);
 
 void ReadUzivatel(const IniFile &ini, TUzivatel &u);
 void WriteUzivatel(IniFile &ini, const TUzivatel &u);
 void ReadNastavProgramu(const IniFile &ini, TNastavProgramu &n);
 void WriteNastavProgramu(IniFile &ini, const TNastavProgramu &n);
+
+// The main window's frame: the stored position and the size unless the title bar (the top strip
+// of the frame) would be off every screen, the size is not positive or exceeds all the screens
+// together (and the default), or an edge lies beyond the integer range; then the default
+// position, and the default size for a bad size. `screens` are the screens' available areas;
+// with none known, only the size and the integer range are judged.
+QRect PolohaOkna(QPoint stored, QSize size, QPoint defaultPosition, QSize defaultSize,
+                 const QList<QRect> &screens);

@@ -3,7 +3,15 @@
 #include "textroutines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#    include <cerrno>
+#    include <fcntl.h>
+#    include <sys/stat.h>
+#    include <unistd.h>
+#endif
 
 namespace {
 
@@ -80,15 +88,69 @@ IniError::IniError(const QString &message) : std::runtime_error(message.toStdStr
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName), m_lineEnd(defaultLineEnd)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return;
+    parse(readBytes());
+}
+
+QByteArray IniFile::readBytes()
+{
+    const QString notRegular = QStringLiteral("není obyčejným souborem");
+    const QString tooLarge = QStringLiteral("je větší než 1 MiB");
+    const QString read = QStringLiteral("přečíst");
+
+    // Looked at before opening: opening a FIFO waits for a writer and a device may never end.
+    const QFileInfo info(m_fileName);
+    if (!info.exists())
+        return {};
+    if (!info.isFile()) {
+        m_refusal = notRegular;
+        return {};
+    }
+    if (info.size() > MaxFileSize) {
+        m_refusal = tooLarge;
+        return {};
+    }
+
+    QFile file(m_fileName);
+#ifdef Q_OS_UNIX
+    // The name may stand for something else by now: open without waiting and look again.
+    const int fd
+        = ::open(QFile::encodeName(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwFileError(m_fileName, read, qt_error_string(errno));
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throwFileError(m_fileName, read, qt_error_string(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_refusal = notRegular;
+        return {};
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throwFileError(m_fileName, read, file.errorString());
+    }
+#else
     if (!file.open(QIODevice::ReadOnly))
-        throwFileError(fileName, QStringLiteral("přečíst"), file.errorString());
-    const QByteArray bytes = file.readAll();
+        throwFileError(m_fileName, read, file.errorString());
+#endif
+    // At most one byte past the limit, in case the file grew after the look.
+    QByteArray bytes;
+    while (bytes.size() <= MaxFileSize) {
+        const QByteArray chunk = file.read(MaxFileSize + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError)
-        throwFileError(fileName, QStringLiteral("přečíst"), file.errorString());
-    parse(bytes);
+        throwFileError(m_fileName, read, file.errorString());
+    if (bytes.size() > MaxFileSize) {
+        m_refusal = tooLarge;
+        return {};
+    }
+    return bytes;
 }
 
 void IniFile::parse(const QByteArray &bytes)
@@ -255,6 +317,8 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::save() const
 {
+    if (!m_refusal.isEmpty())
+        return;
     QByteArray bytes;
     if (m_byteOrderMark)
         bytes += byteOrderMark;

@@ -25,11 +25,20 @@ public:
 class IniFile
 {
 public:
-    // Reads the file; a file that does not exist reads as empty. Throws IniError when it exists
-    // but cannot be read.
+    // A settings file larger than this is not a settings file this program wrote.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // Reads the file; a file that does not exist reads as empty. A FIFO, a device, a directory or
+    // a file larger than MaxFileSize is left unread (see refusal()). Throws IniError when a
+    // regular file exists but cannot be read.
     explicit IniFile(const QString &fileName);
 
     const QString &fileName() const { return m_fileName; }
+
+    // Empty when the file was read or does not exist; otherwise why it was left unread, a Czech
+    // clause such as "není obyčejným souborem". Such a file reads as empty and save() leaves it
+    // as it is, so no reader hangs on it or fills memory with it and no writer replaces it.
+    const QString &refusal() const { return m_refusal; }
 
     QString readString(const QString &section, const QString &key,
                        const QString &defaultValue = QString()) const;
@@ -44,8 +53,8 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
-    // Replaces the file through QSaveFile, so a failed save leaves the old file whole. Throws
-    // IniError when the file cannot be written.
+    // Replaces the file through QSaveFile, so a failed save leaves the old file whole; does
+    // nothing for a refused file. Throws IniError when the file cannot be written.
     void save() const;
 
 private:
@@ -59,12 +68,14 @@ private:
         QString value;
     };
 
+    QByteArray readBytes();
     void parse(const QByteArray &bytes);
     static Line parseLine(const QByteArray &raw, const QString &section);
     qsizetype findKey(const QString &section, const QString &key) const;
     const Line *findLine(const QString &section, const QString &key) const;
 
     QString m_fileName;
+    QString m_refusal;
     QList<Line> m_lines;
     QByteArray m_lineEnd;
     bool m_byteOrderMark = false;

@@ -385,8 +385,11 @@ private slots:
         AppFixture app;
         app.writeIni("[Historie]\nHist1=/data/a.sqlite\nHist2=/data/b.sqlite\n");
         Thlavni *w = app.start();
-        QFile::remove(app.path("Lumeta.ini"));
-        QVERIFY(QDir(app.dir.path()).mkdir("Lumeta.ini"));
+        // A program directory below a plain file can hold no settings file.
+        QFile blocker(app.path("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w->AdresarProgramu = app.path("blocker") + "/";
         QList<DialogRequest> seen;
         answerOrganiser(w, seen, 1, [](Tusporadat_historii &form) { form.Tl_Dolu->click(); });
         w->Akce(QStringLiteral("Akce_UsporadatHistorii"))->trigger();

@@ -8,10 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <limits>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -30,6 +36,45 @@ QByteArray fileBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A symbolic link to a character device that never ends. As root it points to a device node of
+// the test's own, so a save that wrongly replaced the link's target could not harm /dev/zero;
+// others cannot replace /dev/zero.
+bool linkToEndlessDevice(const QString &link, const QString &directory)
+{
+    const QString node = directory + QStringLiteral("/zero-device");
+    const bool ownNode
+        = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    return QFile::link(ownNode ? node : QStringLiteral("/dev/zero"), link);
+}
+
+// What stands under the name itself (a symbolic link is not followed).
+QString nodeKind(const QString &fileName)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("directory");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(fileName).symLinkTarget();
+    return QStringLiteral("file of %1 bytes").arg(st.st_size);
+}
+
+QList<DialogRequest> warnings(const AppFixture &app)
+{
+    QList<DialogRequest> out;
+    for (const DialogRequest &r : app.dialogs.seen) {
+        if (r.icon == QLatin1String("warning"))
+            out << r;
+    }
+    return out;
+}
+
+constexpr int IntMax = std::numeric_limits<int>::max();
+constexpr int IntMin = std::numeric_limits<int>::min();
 
 const char *const fileActions[]
     = {"Akce_ZavritSouborDB", "Akce_ExportSpotrebice", "Akce_Smazat_spotr",
@@ -114,11 +159,11 @@ private slots:
     void badSettingsFallBackToDefaults()
     {
         AppFixture app;
-        app.writeIni("\xEF\xBB\xBF[Formular]\r\nZleva=abc\r\nZhora=-40\r\n\x01\x02garbage\r\n"
+        app.writeIni("\xEF\xBB\xBF[Formular]\r\nZleva=abc\r\nZhora=45\r\n\x01\x02garbage\r\n"
                      "[Nastaveni]\r\nVychoziDatum=1x\r\nPosledniSoubor=0\r\n"
                      "[Uzivatel]\r\nNazev= Elektro, s.r.o. \r\n");
         Thlavni *w = app.start();
-        QCOMPARE(w->pos(), QPoint(150, -40));
+        QCOMPARE(w->pos(), QPoint(150, 45));
         QCOMPARE(w->NastavProgramu.VychoziDatum, 0);
         QCOMPARE(w->Uzivatel.Nazev, QString("Elektro, s.r.o."));
     }
@@ -134,6 +179,153 @@ private slots:
         QVERIFY(app.readIni().contains("Zleva=333"));
         app.window.reset();
         QCOMPARE(app.start()->pos(), QPoint(333, 222));
+    }
+
+    // The offscreen platform has one 800 x 800 screen; the window is 850 x 600.
+    void storedPositionMustLeaveTheTitleBarReachable_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QPoint>("expected");
+        const QPoint fallback(150, 70);
+        QTest::newRow("normal") << 333 << 222 << QPoint(333, 222);
+        QTest::newRow("top left corner") << 0 << 0 << QPoint(0, 0);
+        QTest::newRow("partly off to the left") << -700 << 100 << QPoint(-700, 100);
+        QTest::newRow("partly off to the right") << 650 << 500 << QPoint(650, 500);
+        QTest::newRow("bar partly above the top") << 100 << -10 << QPoint(100, -10);
+        QTest::newRow("largest int") << IntMax << IntMax << fallback;
+        QTest::newRow("largest int, left only") << IntMax << 70 << fallback;
+        QTest::newRow("smallest int") << IntMin << IntMin << fallback;
+        QTest::newRow("far off") << -50000 << 90000 << fallback;
+        QTest::newRow("right of the screen") << 5000 << 100 << fallback;
+        QTest::newRow("bar above the top") << 100 << -40 << fallback;
+        QTest::newRow("bar below the bottom") << 100 << 790 << fallback;
+        QTest::newRow("too little of the bar on the left") << -780 << 100 << fallback;
+    }
+    void storedPositionMustLeaveTheTitleBarReachable()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(QPoint, expected);
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+        AppFixture app;
+        app.writeIni(
+            QStringLiteral("[Formular]\nZleva=%1\nZhora=%2\n").arg(left).arg(top).toUtf8());
+        Thlavni *w = app.start();
+        QCOMPARE(w->pos(), expected);
+        QCOMPARE(w->size(), QSize(850, 600));
+        QVERIFY(app.dialogs.seen.isEmpty());
+    }
+
+    void windowFrameOnScreens_data()
+    {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("expected");
+        const QPoint defaultPosition(150, 70);
+        const QSize defaultSize(850, 600);
+        // A tall screen on the left of the primary one.
+        const QList<QRect> two {QRect(-1920, 0, 1920, 1080), QRect(0, 0, 1280, 1024)};
+        const QList<QRect> one {QRect(0, 0, 1920, 1080)};
+        QTest::newRow("on the left screen")
+            << QPoint(-1500, 100) << defaultSize << two << QRect(QPoint(-1500, 100), defaultSize);
+        QTest::newRow("low on the taller screen")
+            << QPoint(-1000, 1050) << defaultSize << two << QRect(QPoint(-1000, 1050), defaultSize);
+        QTest::newRow("below the shorter screen")
+            << QPoint(100, 1050) << defaultSize << two << QRect(defaultPosition, defaultSize);
+        QTest::newRow("bar split between the screens")
+            << QPoint(-400, 10) << defaultSize << two << QRect(QPoint(-400, 10), defaultSize);
+        QTest::newRow("right edge beyond int") << QPoint(IntMax - 500, 100) << defaultSize << one
+                                               << QRect(defaultPosition, defaultSize);
+        QTest::newRow("bottom edge beyond int") << QPoint(100, IntMax - 10) << defaultSize << one
+                                                << QRect(defaultPosition, defaultSize);
+        QTest::newRow("zero size")
+            << QPoint(100, 100) << QSize(0, 0) << one << QRect(QPoint(100, 100), defaultSize);
+        QTest::newRow("negative size")
+            << QPoint(100, 100) << QSize(-850, 600) << one << QRect(QPoint(100, 100), defaultSize);
+        QTest::newRow("larger than the screens")
+            << QPoint(0, 0) << QSize(5000, 900) << one << QRect(QPoint(0, 0), defaultSize);
+        QTest::newRow("larger than one screen, not than both")
+            << QPoint(-1920, 0) << QSize(3000, 900) << two << QRect(-1920, 0, 3000, 900);
+        QTest::newRow("default larger than the screen")
+            << QPoint(150, 70) << defaultSize << QList<QRect> {QRect(0, 0, 800, 600)}
+            << QRect(QPoint(150, 70), defaultSize);
+        QTest::newRow("huge size moves a position that fitted only with it")
+            << QPoint(100, 100) << QSize(IntMax, IntMax) << one
+            << QRect(QPoint(100, 100), defaultSize);
+        QTest::newRow("no screen known") << QPoint(5000, 5000) << defaultSize << QList<QRect>()
+                                         << QRect(QPoint(5000, 5000), defaultSize);
+    }
+    void windowFrameOnScreens()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(QSize, size);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, expected);
+        QCOMPARE(PolohaOkna(stored, size, QPoint(150, 70), QSize(850, 600), screens), expected);
+    }
+
+    void settingsFileThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo"
+                              << "není obyčejným souborem";
+        QTest::newRow("directory") << "directory"
+                                   << "není obyčejným souborem";
+        QTest::newRow("link to a device") << "device"
+                                          << "není obyčejným souborem";
+        QTest::newRow("2 MiB") << "large"
+                               << "je větší než 1 MiB";
+    }
+    // Opening a FIFO for reading would wait for ever: a regression hangs here until ctest's
+    // timeout ends the run.
+    void settingsFileThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        AppFixture app;
+        const QString iniName = app.path("Lumeta.ini");
+        QByteArray bytes;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(iniName).constData(), 0600), 0);
+        } else if (kind == "directory") {
+            QVERIFY(QDir().mkpath(iniName));
+        } else if (kind == "device") {
+            QVERIFY(linkToEndlessDevice(iniName, app.dir.path()));
+        } else {
+            // Read, it would change the language and the position.
+            bytes = "[Nastaveni]\nJazyk=Slovak\n[Formular]\nZleva=333\n;";
+            bytes += QByteArray(2 * 1024 * 1024 - bytes.size() - 1, 'x') + '\n';
+            app.writeIni(bytes);
+        }
+        const QString before = nodeKind(iniName);
+        const QString file = app.newRegister();
+
+        Thlavni *w = app.start();
+        QCOMPARE(warnings(app).size(), 1);
+        const DialogRequest warning = warnings(app).first();
+        QCOMPARE(warning.caption, QString("Lumeta"));
+        QCOMPARE(warning.title, QString("Upozornění"));
+        QCOMPARE(warning.text,
+                 "Soubor nastavení \"" + w->IniFileName() + "\" nebyl načten, protože " + reason
+                     + ". Program použije výchozí nastavení a soubor nepřepíše.");
+        QCOMPARE(w->NastavProgramu.Jazyk, QString("Czech"));
+        QCOMPARE(w->pos(), QPoint(150, 70));
+
+        // Opening a register would save the history, closing the window the position.
+        w->OtevritDatabazi(file);
+        QCOMPARE(w->HistorieSouboru[0], file);
+        w->move(210, 120);
+        w->close();
+        QVERIFY(!w->DBModel);
+        QCOMPARE(warnings(app).size(), 1);
+        QVERIFY(!app.dialogs.find(DialogRequest::Kind::Error));
+        QCOMPARE(nodeKind(iniName), before);
+        if (!bytes.isEmpty())
+            QCOMPARE(fileBytes(iniName), bytes);
     }
 
     void konecWithAFileOpen()

@@ -594,42 +594,23 @@ private slots:
         QCOMPARE(w->Majitel.Poznamka1, value);
     }
 
-    void unusableSettingsFileIsReportedAndNothingChanges_data()
+    void unsavableSettingsFileIsReportedAndNothingChanges_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("errorStart");
-        QTest::newRow("defaults, cannot save") << "Akce_NastavProgramu"
-                                               << "save"
-                                               << "\" nelze uložit: ";
-        QTest::newRow("defaults, cannot read") << "Akce_NastavProgramu"
-                                               << "read"
-                                               << "\" nelze přečíst: ";
-        QTest::newRow("user, cannot save") << "Akce_UdajeUzivatele"
-                                           << "save"
-                                           << "\" nelze uložit: ";
-        QTest::newRow("user, cannot read") << "Akce_UdajeUzivatele"
-                                           << "read"
-                                           << "\" nelze přečíst: ";
+        QTest::newRow("defaults") << "Akce_NastavProgramu";
+        QTest::newRow("user") << "Akce_UdajeUzivatele";
     }
-    void unusableSettingsFileIsReportedAndNothingChanges()
+    void unsavableSettingsFileIsReportedAndNothingChanges()
     {
         QFETCH(QString, action);
-        QFETCH(QString, failure);
-        QFETCH(QString, errorStart);
         AppFixture app;
         Thlavni *w = app.start();
-        QString iniName;
-        if (failure == "save") {
-            // A program directory below a plain file can hold no settings file.
-            QFile blocker(app.path("blocker"));
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
-            w->AdresarProgramu = app.path("blocker") + "/";
-        } else {
-            QVERIFY(QDir().mkpath(app.path("Lumeta.ini")));
-        }
-        iniName = w->IniFileName();
+        // A program directory below a plain file can hold no settings file.
+        QFile blocker(app.path("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w->AdresarProgramu = app.path("blocker") + "/";
+        const QString iniName = w->IniFileName();
         const TNastavProgramu defaults = w->NastavProgramu;
         const TUzivatel user = w->Uzivatel;
         FormScript script(app);
@@ -643,13 +624,45 @@ private slots:
         trigger(w, action);
         const DialogRequest *error = app.dialogs.find(DialogRequest::Kind::Error);
         QVERIFY(error);
-        QVERIFY2(error->text.startsWith("Soubor nastavení \"" + iniName + errorStart),
+        QVERIFY2(error->text.startsWith("Soubor nastavení \"" + iniName + "\" nelze uložit: "),
                  qPrintable(error->text));
         // No restart message: the language did not change.
         QCOMPARE(messageTexts(app), QStringList());
         QVERIFY(sameDefaults(w->NastavProgramu, defaults));
         QVERIFY(sameUser(w->Uzivatel, user));
         QVERIFY(!QFileInfo(iniName).isFile());
+    }
+
+    // Start-up said that such a file is neither read nor replaced: a confirmed change holds for
+    // this run, and nothing else is said.
+    void refusedSettingsFileKeepsTheChangeForThisRun_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("defaults") << "Akce_NastavProgramu";
+        QTest::newRow("user") << "Akce_UdajeUzivatele";
+    }
+    void refusedSettingsFileKeepsTheChangeForThisRun()
+    {
+        QFETCH(QString, action);
+        AppFixture app;
+        QVERIFY(QDir().mkpath(app.path("Lumeta.ini")));
+        Thlavni *w = app.start();
+        QCOMPARE(app.dialogs.seen.size(), 1);
+        FormScript script(app);
+        script.users << [](QDialog &f) {
+            if (f.objectName() == "nastav_programu")
+                edit(f, "Ed_RevTechnik")->setText("Jan Nový");
+            else
+                edit(f, "Ed_Nazev")->setText("Nový");
+            pressOk(f);
+        };
+        trigger(w, action);
+        QCOMPARE(app.dialogs.seen.size(), 2); // the start-up warning and the form
+        if (action == "Akce_NastavProgramu")
+            QCOMPARE(w->NastavProgramu.VychoziRevTechnik, QString("Jan Nový"));
+        else
+            QCOMPARE(w->Uzivatel.Nazev, QString("Nový"));
+        QVERIFY(QFileInfo(app.path("Lumeta.ini")).isDir());
     }
 
     void failingOwnerWriteKeepsWhatWasStored()

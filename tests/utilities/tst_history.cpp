@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -121,11 +124,26 @@ private slots:
 
     void unreadableFileLeavesList()
     {
-        const QString fileName = iniPath(QStringLiteral("directory.ini"));
-        QVERIFY(QDir().mkpath(fileName));
+        if (::geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions");
+        const QString fileName = iniPath(QStringLiteral("no-permission.ini"));
+        writeBytes(fileName, "[Historie]\nHist1=/data/a.sqlite\n");
+        QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
         QStringList items = numberedPaths(1, 20);
         QVERIFY_THROWS_EXCEPTION(IniError, LoadHistory(fileName, items));
         QCOMPARE(items, numberedPaths(1, 20));
+    }
+
+    // The start-up has said that such a file is neither read nor replaced; the history keeps to it.
+    void fileThatIsNoSettingsFileIsNeitherReadNorWritten()
+    {
+        const QString fileName = iniPath(QStringLiteral("directory.ini"));
+        QVERIFY(QDir().mkpath(fileName));
+        QStringList items = numberedPaths(1, 20);
+        LoadHistory(fileName, items);
+        QCOMPARE(items, historyOf({}));
+        SaveHistory(fileName, historyOf({"/data/a.sqlite"}));
+        QVERIFY(QFileInfo(fileName).isDir());
     }
 
     void saveWritesEverySlotAndKeepsOtherSections()

@@ -2,8 +2,28 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+// A symbolic link to a character device that never ends. As root it points to a device node of
+// the test's own, so a save that wrongly replaced the link's target could not harm /dev/zero;
+// others cannot replace /dev/zero.
+bool linkToEndlessDevice(const QString &link, const QString &directory)
+{
+    const QString node = directory + QStringLiteral("/zero-device");
+    const bool ownNode
+        = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    return QFile::link(ownNode ? node : QStringLiteral("/dev/zero"), link);
+}
+
+} // namespace
 
 class TstIniFile : public QObject
 {
@@ -24,6 +44,31 @@ class TstIniFile : public QObject
     {
         QFile file(fileName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What stands under the name itself (a symbolic link is not followed), to see that a save
+    // left it alone.
+    static QString nodeKind(const QString &fileName)
+    {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
+            return QStringLiteral("missing");
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("fifo");
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("directory");
+        if (S_ISLNK(st.st_mode))
+            return QStringLiteral("link to ") + QFileInfo(fileName).symLinkTarget();
+        return QStringLiteral("file of %1 bytes").arg(st.st_size);
+    }
+
+    // A settings file of exactly size bytes whose first key is [Uzivatel] Nazev=Firma.
+    static QByteArray paddedSettings(qint64 size)
+    {
+        QByteArray bytes("[Uzivatel]\nNazev=Firma\n;");
+        bytes += QByteArray(size - bytes.size() - 1, 'x');
+        bytes += '\n';
+        return bytes;
     }
 
 private slots:
@@ -239,9 +284,74 @@ private slots:
 
     void unreadableFileRaises()
     {
-        const QString fileName = path(QStringLiteral("a-directory.ini"));
-        QVERIFY(QDir().mkpath(fileName));
+        if (::geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions");
+        const QString fileName = path(QStringLiteral("no-permission.ini"));
+        writeBytes(fileName, "[Uzivatel]\nNazev=Firma\n");
+        QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
         QVERIFY_THROWS_EXCEPTION(IniError, IniFile {fileName});
+    }
+
+    void leavesWhatIsNoSettingsFileAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("fifo") << "fifo"
+                              << "není obyčejným souborem";
+        QTest::newRow("directory") << "directory"
+                                   << "není obyčejným souborem";
+        QTest::newRow("link to a device") << "device"
+                                          << "není obyčejným souborem";
+        QTest::newRow("one byte over 1 MiB") << "large"
+                                             << "je větší než 1 MiB";
+        QTest::newRow("2 MiB") << "2MiB"
+                               << "je větší než 1 MiB";
+    }
+    // Nothing here may be opened for reading the ordinary way: a FIFO would wait for a writer for
+    // ever, a device would never end. A regression hangs this test, and ctest's timeout stops it.
+    void leavesWhatIsNoSettingsFileAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        const QString fileName = path(kind + QStringLiteral(".ini"));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+        else if (kind == "directory")
+            QVERIFY(QDir().mkpath(fileName));
+        else if (kind == "device")
+            QVERIFY(linkToEndlessDevice(fileName, m_dir.path()));
+        else if (kind == "large")
+            writeBytes(fileName, paddedSettings(IniFile::MaxFileSize + 1));
+        else
+            writeBytes(fileName, paddedSettings(2 * IniFile::MaxFileSize));
+        const QString before = nodeKind(fileName);
+        const QByteArray bytes = kind == "large" || kind == "2MiB" ? readBytes(fileName) : "";
+
+        IniFile ini(fileName);
+        QCOMPARE(ini.refusal(), refusal);
+        QCOMPARE(ini.readString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev"),
+                                QStringLiteral("výchozí")),
+                 QStringLiteral("výchozí"));
+        ini.writeString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev"),
+                        QStringLiteral("Nová"));
+        ini.save();
+        QCOMPARE(nodeKind(fileName), before);
+        if (!bytes.isEmpty())
+            QCOMPARE(readBytes(fileName), bytes);
+    }
+
+    void readsAFileOfExactly1MiB()
+    {
+        const QString fileName = path(QStringLiteral("full.ini"));
+        writeBytes(fileName, paddedSettings(IniFile::MaxFileSize));
+        IniFile ini(fileName);
+        QCOMPARE(ini.refusal(), QString());
+        QCOMPARE(ini.readString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev")),
+                 QStringLiteral("Firma"));
+        ini.writeString(QStringLiteral("Uzivatel"), QStringLiteral("Nazev"),
+                        QStringLiteral("Nová"));
+        ini.save();
+        QVERIFY(readBytes(fileName).startsWith("[Uzivatel]\nNazev=Nová\n"));
     }
 
     void unwritableFileRaises()
