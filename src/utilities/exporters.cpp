@@ -83,36 +83,60 @@ template<typename PerRecord> void walkDataset(MemTable &dataSet, PerRecord perRe
 class ExportFile
 {
 public:
-    explicit ExportFile(const QString &fileName) : m_name(fileName), m_file(fileName)
+    explicit ExportFile(const QString &fileName) : m_name(fileName), m_safe(fileName)
     {
         // Replacing safely needs a temporary file beside the target; in a folder the user may
         // not write to, an existing writable file is overwritten in place instead.
-        m_file.setDirectWriteFallback(true);
+        m_safe.setDirectWriteFallback(true);
     }
 
     void write(const char *data, qsizetype size)
     {
         open();
-        if (m_file.write(data, size) != size)
-            throwFileError(m_name, m_file, false);
+        if (m_file->write(data, size) != size)
+            throwFileError(m_name, *m_file, false);
     }
 
     void commit()
     {
         open();
-        if (!m_file.commit())
-            throwFileError(m_name, m_file, false);
+        if (m_file == &m_safe) {
+            if (!m_safe.commit())
+                throwFileError(m_name, m_safe, false);
+            return;
+        }
+        m_direct.close();
+        if (m_direct.error() != QFileDevice::NoError)
+            throwFileError(m_name, m_direct, false);
     }
 
 private:
     void open()
     {
-        if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly))
-            throwFileError(m_name, m_file, true);
+        if (m_file)
+            return;
+        if (m_safe.open(QIODevice::WriteOnly)) {
+            m_file = &m_safe;
+            return;
+        }
+        // QSaveFile falls back only when the folder refuses with EACCES; a folder that refuses
+        // otherwise (EPERM for an immutable one) leaves the same choice to us.
+        const QFileInfo info(m_name);
+        if (info.isFile() && info.isWritable() && !QFileInfo(info.absolutePath()).isWritable()) {
+            m_direct.setFileName(m_name);
+            if (m_direct.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                m_file = &m_direct;
+                return;
+            }
+            throwFileError(m_name, m_direct, true);
+        }
+        throwFileError(m_name, m_safe, true);
     }
 
     QString m_name;
-    QSaveFile m_file;
+    QSaveFile m_safe;
+    QFile m_direct;
+    QFileDevice *m_file = nullptr;
 };
 
 // The document as UTF-8 in one buffer: with a file it goes there whenever the buffer fills;
