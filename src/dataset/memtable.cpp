@@ -531,6 +531,32 @@ QString MemTable::displayTextAt(int row, int field) const
     return textAt(row, field);
 }
 
+MemTable::StoredCell MemTable::storedCell(int field) const
+{
+    requireBrowse();
+    if (field < 0 || field >= m_fields.size())
+        throw DatasetError(QStringLiteral("Neplatné číslo pole %1.").arg(field));
+    StoredCell out;
+    const Column &c = m_columns[field];
+    if (m_cur < 0 || m_cur >= m_rowCount || c.nulls[m_cur])
+        return out;
+    const Cell &cell = c.cells[m_cur];
+    out.null = false;
+    switch (c.cls) {
+    case TypeClass::Real:
+        out.d = cell.d;
+        break;
+    case TypeClass::Text:
+    case TypeClass::Binary:
+        out.bytes = QByteArrayView(c.arena.constData() + cell.t.off, cell.t.len);
+        break;
+    default:
+        out.i = cell.i;
+        break;
+    }
+    return out;
+}
+
 QString MemTable::fieldText(FieldType type, const QVariant &v)
 {
     if (!v.isValid())
