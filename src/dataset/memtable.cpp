@@ -7,6 +7,9 @@
 #include <QTime>
 #include <cmath>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace dataset {
 
@@ -757,9 +760,26 @@ QVariant MemTable::convert(const FieldDef &def, const QVariant &v)
 
 // ---- loader ----
 
+namespace {
+
+// Loads grow their columns by doubling. glibc raises its mmap threshold whenever a large block
+// is freed, so the outgrown buffers of a big load would stay in its heap and the process would
+// keep far more memory than the table needs; a fixed threshold hands them back to the system.
+void returnLargeBlocksToTheSystem()
+{
+#if defined(__GLIBC__)
+    static const bool tuned = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
+    Q_UNUSED(tuned);
+#endif
+}
+
+} // namespace
+
 MemTable::Loader::Loader(MemTable &table, const QList<FieldDef> &fields)
     : m_table(table), m_fields(fields), m_columns(emptyColumns(fields))
-{ }
+{
+    returnLargeBlocksToTheSystem();
+}
 
 void MemTable::Loader::reserve(qsizetype rows)
 {
