@@ -486,8 +486,6 @@ private:
 
     [[noreturn]] void unexpected()
     {
-        if (m_pos >= m_text.size())
-            fail(m_pos, QStringLiteral("výraz nečekaně končí"));
         fail(m_pos, QStringLiteral("neočekávaný znak „%1“").arg(m_text[m_pos]));
     }
 
@@ -555,22 +553,28 @@ private:
         return node;
     }
 
+    // Operands joined by "and" or "or", evaluated left to right only as far as needed.
+    NodePtr logical(Node::Kind kind, NodePtr (Parser::*next)(), QLatin1StringView keyword)
+    {
+        NodePtr first = (this->*next)();
+        if (!takeKeyword(keyword))
+            return first;
+        NodePtr node = makeNode(kind);
+        node->children.push_back(std::move(first));
+        do
+            node->children.push_back((this->*next)());
+        while (takeKeyword(keyword));
+        return node;
+    }
+
     NodePtr orExpression()
     {
-        return chain(Node::Kind::Or, &Parser::andExpression, [this]() -> std::optional<Op> {
-            if (takeKeyword(QLatin1StringView("or")))
-                return Op::Eq; // unused: Or has no operator of its own
-            return std::nullopt;
-        });
+        return logical(Node::Kind::Or, &Parser::andExpression, QLatin1StringView("or"));
     }
 
     NodePtr andExpression()
     {
-        return chain(Node::Kind::And, &Parser::notExpression, [this]() -> std::optional<Op> {
-            if (takeKeyword(QLatin1StringView("and")))
-                return Op::Eq;
-            return std::nullopt;
-        });
+        return logical(Node::Kind::And, &Parser::notExpression, QLatin1StringView("and"));
     }
 
     NodePtr notExpression()
