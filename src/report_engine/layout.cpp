@@ -292,14 +292,14 @@ private:
         for (int i = 0; i < footers.size() && i < m_groups.size(); ++i)
             m_groups[m_groups.size() - 1 - i].footer = footers[i];
         m_children.fill(-1, bands.size());
+        // A child follows the band before it, which may be a child itself: chains print whole.
         int owner = -1;
         for (int i = 0; i < bands.size(); ++i) {
-            if (bands[i].type == BandType::Child) {
-                if (owner >= 0 && bands[i].visible && m_children[owner] < 0)
-                    m_children[owner] = i;
-            } else {
-                owner = i;
-            }
+            if (!bands[i].visible)
+                continue;
+            if (bands[i].type == BandType::Child && owner >= 0 && m_children[owner] < 0)
+                m_children[owner] = i;
+            owner = i;
         }
         const BandSpec *master = band(m_master);
         m_masterTable = master ? table(master->dataset) : nullptr;
@@ -443,14 +443,18 @@ private:
         for (int g = changed; g < m_groups.size(); ++g) {
             m_groups[g].key = keys[g];
             m_groups[g].firstRow = row;
-            m_openGroups = g + 1;
+            // Until its header is placed, a page break does not repeat it: it follows anyway.
+            m_openGroups = g;
             m_scope = groupScope(g, row);
             const BandSpec *header = band(m_groups[g].header);
             if (header->newPage && !pageIsFresh())
                 newPage();
             if (header->keepTogether)
                 keepGroupTogether(g, row);
+            else
+                keepWithFirstRow(g);
             place(m_groups[g].header);
+            m_openGroups = g + 1;
         }
         m_openGroups = m_groups.size();
 
@@ -472,11 +476,13 @@ private:
             m_scope = detailScope;
             if (m_detailHeader >= 0)
                 place(m_detailHeader);
+            m_inDetails = true;
             for (int i = 0; i < details.size(); ++i) {
                 m_rows[detailSource] = details[i];
                 m_line = i + 1;
                 place(m_detail);
             }
+            m_inDetails = false;
             m_scope = detailScope;
             if (m_detailFooter >= 0)
                 place(m_detailFooter);
@@ -545,6 +551,16 @@ private:
         keepTogether(height);
     }
 
+    // A group header is never left alone at the foot of a page: it goes with the headers of
+    // the inner groups and the group's first row.
+    void keepWithFirstRow(int g)
+    {
+        double height = 0;
+        for (int inner = g; inner < m_groups.size(); ++inner)
+            height += render(m_groups[inner].header).height;
+        keepTogether(height + render(m_master).height);
+    }
+
     // Starts a new page when `height` does not fit here but would on an empty page.
     void keepTogether(double height)
     {
@@ -556,7 +572,7 @@ private:
     double childHeight(int index)
     {
         const int child = index >= 0 ? m_children.value(index, -1) : -1;
-        return child >= 0 ? render(child).height : 0;
+        return child >= 0 ? render(child).height + childHeight(child) : 0;
     }
 
     // Renders band `index` at the current position, on a new page when it does not fit here.
@@ -626,6 +642,8 @@ private:
             if (band(m_groups[g].header)->repeatOnNewPage)
                 placeFixed(m_groups[g].header);
         }
+        if (m_inDetails && m_detailHeader >= 0 && band(m_detailHeader)->repeatOnNewPage)
+            placeFixed(m_detailHeader);
         m_freshY = m_y;
     }
 
@@ -662,7 +680,68 @@ private:
         m_clippedName = spec.name.isEmpty() ? bandTypeName(spec.type) : spec.name;
         RenderedBand result;
         result.height = spec.height;
+        // Where each item's object stood in the template, and by how much a text grew.
+        struct Placement
+        {
+            double top;
+            double bottom;
+            double growth;
+        };
+        std::vector<Placement> placements;
         for (const ObjectSpec &object : spec.objects) {
+            const std::size_t before = result.items.size();
+            placeObject(object, result);
+            for (std::size_t i = before; i < result.items.size(); ++i) {
+                const double growth = result.items[i].kind == Item::Kind::Text
+                    ? qMax(0.0, result.items[i].rect.height() - object.rect.height())
+                    : 0.0;
+                placements.push_back({object.rect.top(), object.rect.bottom(), growth});
+            }
+        }
+        shiftBelowGrownTexts(result, placements);
+        return result;
+    }
+
+    // Objects that stood below a text that grew move down with it (and with what moved it), so
+    // that a long note pushes the rest of its band down instead of running over it.
+    template<typename Placement>
+    void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements)
+    {
+        const std::size_t n = placements.size();
+        bool anyGrowth = false;
+        for (const Placement &p : placements)
+            anyGrowth = anyGrowth || p.growth > Epsilon;
+        if (!anyGrowth)
+            return;
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return placements[a].top < placements[b].top;
+        });
+        std::vector<double> shift(n, 0.0);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = order[k];
+            for (std::size_t m = 0; m < k; ++m) {
+                const std::size_t g = order[m];
+                if (placements[g].bottom <= placements[i].top + Epsilon)
+                    shift[i] = qMax(shift[i], shift[g] + placements[g].growth);
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (shift[i] <= Epsilon)
+                continue;
+            Item &item = result.items[i];
+            item.rect.translate(0, shift[i]);
+            for (TextLine &line : item.lines)
+                line.y += shift[i];
+            result.height = qMax(result.height, item.rect.bottom());
+        }
+    }
+
+    void placeObject(const ObjectSpec &object, RenderedBand &result)
+    {
+        {
             switch (object.kind) {
             case ObjectSpec::Kind::Text:
                 renderText(object, result);
@@ -720,7 +799,6 @@ private:
                 break;
             }
         }
-        return result;
     }
 
     void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result)
@@ -768,7 +846,9 @@ private:
         const double pad = object.padding;
         const double width = qMax(0.0, object.rect.width() - 2 * pad);
         const MeasuredFont *font = &m_measurer.font(style.font);
-        QStringList lines = m_measurer.lines(*font, text, width, object.wrap);
+        // An empty text takes no line, so a growing one adds nothing to its band.
+        QStringList lines
+            = text.isEmpty() ? QStringList() : m_measurer.lines(*font, text, width, object.wrap);
         double lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
         const double boxHeight = qMax(0.0, object.rect.height() - 2 * pad);
         auto fits = [&] {
@@ -781,7 +861,8 @@ private:
             while (!fits() && style.font.sizePt > 4) {
                 style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
                 font = &m_measurer.font(style.font);
-                lines = m_measurer.lines(*font, text, width, object.wrap);
+                lines = text.isEmpty() ? QStringList()
+                                       : m_measurer.lines(*font, text, width, object.wrap);
                 lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
             }
         }
@@ -848,6 +929,7 @@ private:
     int m_line = 0;
     int m_masterRows = 0;
     int m_openGroups = 0;
+    bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
     QString m_clippedName;
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,

@@ -325,6 +325,64 @@ private slots:
                  qPrintable(shown));
     }
 
+    void childChainsAndGrowingTextsPushTheRestDown()
+    {
+        Data data({{1, "A", QString("dlouhý text ").repeated(40).trimmed(), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"12\">"
+                     + text("[frxDBDataset1.\"Nazev\"]", 0, 5) + text("Pod textem", 6, 5)
+                     + "</band><band type=\"child\" height=\"5\">" + text("Dítě 1")
+                     + "</band><band type=\"child\" height=\"5\">" + text("Dítě 2") + "</band>",
+                 297),
+            data);
+        const Document &doc = laid->document();
+        const QStringList texts = pageTexts(doc).value(0);
+        QCOMPARE(texts.mid(1), (QStringList {"Pod textem", "Dítě 1", "Dítě 2"}));
+        const std::vector<Item> &items = doc.page(0).items;
+        QVERIFY(items[0].rect.height() > 10);
+        // Still a millimetre below the grown text, and the children below the grown band.
+        QCOMPARE(items[1].rect.top(), items[0].rect.bottom() + 1);
+        QVERIFY(items[2].rect.top() >= items[1].rect.bottom());
+    }
+
+    void repeatedHeadersArePrintedOncePerPage()
+    {
+        // Body 65 mm, 12 bands of a 10 pt line: group B's header does not stay alone under group
+        // A's rows but moves to page 2 with its first row; on page 3 the group's and the details'
+        // headers repeat, each once.
+        QList<QVariantList> appliances;
+        for (int i = 1; i <= 11; ++i)
+            appliances.append({i, "A", QStringLiteral("A%1").arg(i), 1});
+        appliances.append({12, "B", "B1", 1});
+        QList<QVariantList> measurements;
+        for (int m = 0; m < 16; ++m)
+            measurements.append({12, QStringLiteral("2024-01-%1").arg(m + 10)});
+        Data data(appliances, measurements);
+        const auto laid = layOut(
+            page("<band type=\"groupHeader\" height=\"5\" repeatOnNewPage=\"1\" "
+                 "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                     + text("Budova [frxDBDataset1.\"Budova\"]")
+                     + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                     + text("[frxDBDataset1.\"Nazev\"]")
+                     + "</band><band type=\"detailHeader\" height=\"5\" repeatOnNewPage=\"1\">"
+                     + text("Datum")
+                     + "</band><band type=\"detailData\" dataset=\"frxDBDataset2\" "
+                       "height=\"5\" masterField=\"Id\" detailField=\"Spotrebic_id\">"
+                     + text("[frxDBDataset2.\"Datum\"]") + "</band>",
+                 85),
+            data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(pages[0].count("Budova A"), 1);
+        QCOMPARE(pages[0].last(), "A11");
+        QCOMPARE(pages[1].mid(0, 3), (QStringList {"Budova B", "B1", "Datum"}));
+        QCOMPARE(pages[1].count("Budova B"), 1);
+        QCOMPARE(pages[2].mid(0, 2), (QStringList {"Budova B", "Datum"}));
+        QVERIFY(pages[2].value(2).startsWith("2024-01-"));
+        QCOMPARE(pages[2].count("Budova B"), 1);
+        QCOMPARE(pages[2].count("Datum"), 1);
+    }
+
     void noDataBandWhenTheSourceIsEmpty()
     {
         Data data({}, {});
