@@ -35,22 +35,25 @@ const ExportFormat exportFormats[] = {
     {"Tabulka html", "html"},
 };
 
+QString filterEntry(const ExportFormat &format)
+{
+    return QString::fromUtf8(format.label) + QStringLiteral(" (*.") + QLatin1String(format.suffix)
+        + QLatin1Char(')');
+}
+
 QString exportFilter()
 {
     QStringList entries;
     for (const ExportFormat &format : exportFormats)
-        entries << QString::fromUtf8(format.label) + QStringLiteral(" (*.")
-                + QLatin1String(format.suffix) + QLatin1Char(')');
+        entries << filterEntry(format);
     return entries.join(QStringLiteral(";;"));
 }
 
-// The file dialog hands back only the path, whose extension follows the chosen entry; a name
-// that matches no entry is written as the preselected XML.
-int exportFormatOf(const QString &fileName)
+// The chosen entry of the dialog decides the format, whatever extension the name was given.
+int exportFormatOf(const QString &selectedFilter)
 {
-    const QString suffix = QFileInfo(fileName).suffix();
     for (int i = 0; i < int(std::size(exportFormats)); ++i) {
-        if (suffix.compare(QLatin1String(exportFormats[i].suffix), Qt::CaseInsensitive) == 0)
+        if (selectedFilter == filterEntry(exportFormats[i]))
             return i;
     }
     return 0;
@@ -108,15 +111,16 @@ void Thlavni::ExportTabulky(dataset::MemTable &DataSet, const QString &TableName
         ShowInfo(title, QStringLiteral("Dataset neobsahuje žádný záznam."));
         return;
     }
+    QString selectedFilter;
     const QString fileName
         = ChooseSaveFile(this, QStringLiteral("Export tabulky ") + TableName, QString(), TableName,
-                         exportFilter(), QStringLiteral("xml"), true);
+                         exportFilter(), QStringLiteral("xml"), true, &selectedFilter);
     if (fileName.isEmpty())
         return;
 
     const QString caption = Akce(ActionName)->text();
     try {
-        switch (exportFormatOf(fileName)) {
+        switch (exportFormatOf(selectedFilter)) {
         case 1:
             ExportJSON(DataSet, fileName);
             break;
@@ -131,9 +135,9 @@ void Thlavni::ExportTabulky(dataset::MemTable &DataSet, const QString &TableName
             break;
         }
     } catch (const ExportError &e) {
-        // An expected failure (a folder that is gone, a file held by another program): the
-        // earlier file stays as it was and the user can simply choose another place.
-        ShowWarning(caption, QStringLiteral("Export se nezdařil."), e.message());
+        // An expected failure (a folder that is gone or read-only, a full disk): the message
+        // says what to do, the system's own words go to the details.
+        ShowWarning(caption, QStringLiteral("Export se nezdařil."), e.message(), e.details());
         return;
     }
     ShowInfo(caption, QStringLiteral("Export je dokončený."));

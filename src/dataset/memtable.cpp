@@ -7,6 +7,9 @@
 #include <QTime>
 #include <cmath>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace dataset {
 
@@ -531,6 +534,32 @@ QString MemTable::displayTextAt(int row, int field) const
     return textAt(row, field);
 }
 
+MemTable::StoredCell MemTable::storedCell(int field) const
+{
+    requireBrowse();
+    if (field < 0 || field >= m_fields.size())
+        throw DatasetError(QStringLiteral("Neplatné číslo pole %1.").arg(field));
+    StoredCell out;
+    const Column &c = m_columns[field];
+    if (m_cur < 0 || m_cur >= m_rowCount || c.nulls[m_cur])
+        return out;
+    const Cell &cell = c.cells[m_cur];
+    out.null = false;
+    switch (c.cls) {
+    case TypeClass::Real:
+        out.d = cell.d;
+        break;
+    case TypeClass::Text:
+    case TypeClass::Binary:
+        out.bytes = QByteArrayView(c.arena.constData() + cell.t.off, cell.t.len);
+        break;
+    default:
+        out.i = cell.i;
+        break;
+    }
+    return out;
+}
+
 QString MemTable::fieldText(FieldType type, const QVariant &v)
 {
     if (!v.isValid())
@@ -731,9 +760,26 @@ QVariant MemTable::convert(const FieldDef &def, const QVariant &v)
 
 // ---- loader ----
 
+namespace {
+
+// Loads grow their columns by doubling. glibc raises its mmap threshold whenever a large block
+// is freed, so the outgrown buffers of a big load would stay in its heap and the process would
+// keep far more memory than the table needs; a fixed threshold hands them back to the system.
+void returnLargeBlocksToTheSystem()
+{
+#if defined(__GLIBC__)
+    static const bool tuned = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
+    Q_UNUSED(tuned);
+#endif
+}
+
+} // namespace
+
 MemTable::Loader::Loader(MemTable &table, const QList<FieldDef> &fields)
     : m_table(table), m_fields(fields), m_columns(emptyColumns(fields))
-{ }
+{
+    returnLargeBlocksToTheSystem();
+}
 
 void MemTable::Loader::reserve(qsizetype rows)
 {

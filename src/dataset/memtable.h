@@ -109,6 +109,17 @@ public:
     QString textAt(int row, int field) const; // the plain field text
     QString displayTextAt(int row, int field) const; // with the field's display format
 
+    // The current row's value as stored, for writers that stream a whole table without a
+    // QVariant or a text copy per value. Browse state only: a row being edited is not stored yet.
+    struct StoredCell
+    {
+        bool null = true;
+        qint64 i = 0; // integers, Booleans (0 or 1), dates and times in their stored form
+        double d = 0; // reals
+        QByteArrayView bytes; // texts (UTF-8) and binaries; valid until the table changes
+    };
+    StoredCell storedCell(int field) const;
+
     // A value normalised to the field's type (numbers from text with the decimal comma); null
     // stays null. Throws DatasetError, naming the field, for a value the type cannot hold.
     static QVariant convert(const FieldDef &def, const QVariant &v);

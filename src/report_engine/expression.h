@@ -4,10 +4,30 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The templates' small expression language. It only computes values: it cannot run a script,
-// reach a file or start a process.
+// reach a file or start a process. A parsed expression is a tree that an interpreter walks.
+//
+//   expression := or ;  or := and {"or" and} ;  and := not {"and" not} ;  not := "not" not | cmp
+//   cmp := sum {("=" | "<>" | "<" | ">" | "<=" | ">=") sum} ;  sum := product {("+" | "-") product}
+//   product := unary {("*" | "/") unary} ;  unary := ("-" | "+") unary | primary
+//   primary := number | 'text' | "(" expression ")" | Source."Field" | <Source."Field">
+//            | Name | <Name> | true | false | Function "(" [expression {"," expression}] ")"
+//
+// Keywords and function names ignore case; a name may end in "#" (Page#). Texts compare as
+// texts, numbers as numbers; a text that reads as a number compares with a number as a number.
+// "+" joins texts when either side is a text. Null: arithmetic with it gives null, "/" by zero
+// gives null, null equals null and the empty text. True is a non-zero number, true, or a text
+// other than "", "0" and "false".
+// Functions: IIF(c, a, b) (evaluates only the chosen branch), SUM, MIN, MAX, AVG (expr[, band];
+// skip nulls), COUNT([band]), COUNTIF(c[, band]), FORMAT(v, 'pattern'), DATESTR(v), TRIM, UPPER,
+// LOWER, LEN, COPY(text, from1, count), STR(v), ISNULL(v) (null only), EMPTY(v) (null or blank
+// text). Sources longer than maxSourceLength or nested deeper than maxNesting are refused.
 namespace report {
+
+inline constexpr int maxSourceLength = 10000;
+inline constexpr int maxNesting = 64;
 
 // What an expression can read while a report is laid out. Values: invalid QVariant = null,
 // qint64 or double = number, bool, QString = text (stored dates are texts "YYYY-MM-DD").
@@ -36,22 +56,26 @@ public:
 
     bool isValid() const;
     QString error() const; // Czech, for the marker in the output and the designer
-    // Null for an invalid expression; an unknown field or variable makes the result a marker
-    // text (see markUnknown).
+    // Null for an invalid expression; an unknown field or variable makes the whole result its
+    // marker text (see unknownFieldMarker), so a verdict never silently takes the wrong branch.
     QVariant evaluate(const ExpressionContext &context) const;
 
 private:
     struct Node;
+    class Parser;
+    class Evaluator;
     std::shared_ptr<const Node> m_root;
     QString m_error;
 };
 
-// A text object's content: plain text with [expression] parts.
+// A text object's content: plain text with [expression] parts. A "]" inside a quoted text or
+// field name does not end a part; a "[" without its "]", and "[]", stay plain text; a part that
+// does not parse shows its errorMarker.
 class TextTemplate
 {
 public:
     static TextTemplate parse(const QString &source);
-    bool isConstant() const; // no [..] part: the same text every time
+    bool isConstant() const; // nothing to evaluate: the same text every time
     // The text with every part evaluated and shown through `format` (see formatValue).
     QString evaluate(const ExpressionContext &context, const QString &format = {}) const;
 
@@ -60,8 +84,19 @@ private:
     std::shared_ptr<const std::vector<Part>> m_parts;
 };
 
+// Texts shown in the output where a value cannot be computed, so that a mistake in a template is
+// seen on the page and not taken for an empty value: ‹?frxDBDataset1."Nazev"› for an unknown
+// field or data source, ‹?Jmeno› for an unknown variable, ‹Chyba ve výrazu na pozici 7: …› for
+// a [..] part that does not parse.
+QString unknownFieldMarker(const QString &source, const QString &name);
+QString unknownVariableMarker(const QString &name);
+QString errorMarker(const QString &error);
+
 // A value as the report shows it. `format`: empty = plain ("," as decimal separator), a number
 // pattern such as "0.00" or "#,##0.0", or "date" (a stored "YYYY-MM-DD" shown as "7. 3. 2026").
+// Plain: whole numbers as digits, other numbers in the general format, true/false as 1/0, a
+// date as "7. 3. 2026", a time as "9:05:00". A number pattern also formats a text that reads as
+// a number ("12.5", "12,5"); other texts, and anything under an unknown format, stay plain.
 QString formatValue(const QVariant &value, const QString &format);
 
 // The value of a report variable handed over as an engine string literal: 'Jan''s' gives

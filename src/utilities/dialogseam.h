@@ -51,6 +51,7 @@ struct DialogAnswer
 {
     int result = 0; // modal result: 1 OK, 2 Cancel, 3 Abort, 6 Yes, 7 No
     QString text; // the text typed or the file chosen
+    QString selectedFilter = {}; // file dialogs: the chosen entry of `filter`; "" for the first
 };
 
 using DialogInterceptor = std::function<DialogAnswer(const DialogRequest &)>;

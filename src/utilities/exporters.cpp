@@ -1,12 +1,15 @@
 #include "exporters.h"
 
-#include "textroutines.h"
-
 #include "clock.h"
 
+#include "dataset/numberformat.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using dataset::FieldDef;
@@ -15,8 +18,6 @@ using dataset::MemTable;
 using dataset::TypeClass;
 
 namespace {
-
-const QLatin1String crlf("\r\n");
 
 // Moves through every record in the table's order with the bound controls quiet, so grids do
 // not repaint per record; they are enabled again on every path.
@@ -33,115 +34,246 @@ template<typename PerRecord> void walkDataset(MemTable &dataSet, PerRecord perRe
     dataSet.enableControls();
 }
 
-// Room for the whole document up front, so a large table is not copied again and again.
-void reserveFor(QString &out, const MemTable &dataSet, qsizetype perField)
+// Says what went wrong with the file in words the user can act on; the system's text goes to
+// the details.
+[[noreturn]] void throwFileError(const QString &fileName, const QFileDevice &file, bool opening)
 {
-    out.reserve(4096 + qsizetype(dataSet.recordCount()) * dataSet.fieldCount() * perField);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QFileInfo info(fileName);
+    const QFileInfo folder(info.absolutePath());
+    const QString folderShown = QDir::toNativeSeparators(folder.absoluteFilePath());
+    QString message;
+    if (fileName.isEmpty()) {
+        message = QStringLiteral("Není zadán název souboru. Zvolte soubor, do kterého se má "
+                                 "tabulka exportovat.");
+    } else if (file.error() == QFileDevice::ResourceError) {
+        message = QStringLiteral("Soubor \"%1\" nelze zapsat: na disku není dost volného místa. "
+                                 "Uvolněte místo na disku nebo zvolte jiný disk.")
+                      .arg(shown);
+    } else if (info.isDir()) {
+        message
+            = QStringLiteral("\"%1\" je složka, ne soubor. Zvolte jiný název souboru.").arg(shown);
+    } else if (!folder.isDir()) {
+        message = QStringLiteral("Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. "
+                                 "Zvolte existující složku.")
+                      .arg(shown, folderShown);
+    } else if (info.exists() && !info.isWritable()) {
+        message = QStringLiteral("Soubor \"%1\" nelze přepsat: je jen pro čtení. Zvolte jiný "
+                                 "název souboru nebo jinou složku.")
+                      .arg(shown);
+    } else if (!folder.isWritable()) {
+        message = QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
+                                 "Zvolte jinou složku.")
+                      .arg(shown);
+    } else if (opening) {
+        message = QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis. Pokud je otevřený "
+                                 "v jiném programu, zavřete ho, nebo zvolte jiný název souboru.")
+                      .arg(shown);
+    } else {
+        message = QStringLiteral("Při zápisu souboru \"%1\" došlo k chybě. Zkuste export "
+                                 "zopakovat, nebo zvolte jiné místo.")
+                      .arg(shown);
+    }
+    throw ExportError(message, file.errorString());
 }
 
-// The document is complete before the file is touched; QSaveFile replaces an existing file only
-// once the new content is fully on disk.
-void writeExportFile(const QString &fileName, const QString &document)
+// The export file. It is created only when the first bytes are ready, so an error before them
+// leaves an earlier file as it was; QSaveFile puts the new file in place only once it is
+// complete.
+class ExportFile
 {
-    const QString shownName = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(
-            QStringLiteral("Soubor \"%1\" nelze vytvořit: %2").arg(shownName, file.errorString()));
-    const QByteArray bytes = document.toUtf8();
-    static const char bom[] = "\xEF\xBB\xBF";
-    if (file.write(bom, 3) != 3 || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportError(QStringLiteral("Do souboru \"%1\" nelze zapsat: %2")
-                              .arg(shownName, file.errorString()));
+public:
+    explicit ExportFile(const QString &fileName) : m_name(fileName), m_safe(fileName)
+    {
+        // Replacing safely needs a temporary file beside the target; in a folder the user may
+        // not write to, an existing writable file is overwritten in place instead.
+        m_safe.setDirectWriteFallback(true);
+    }
+
+    void write(const char *data, qsizetype size)
+    {
+        open();
+        if (m_file->write(data, size) != size)
+            throwFileError(m_name, *m_file, false);
+    }
+
+    void commit()
+    {
+        open();
+        if (m_file == &m_safe) {
+            if (!m_safe.commit())
+                throwFileError(m_name, m_safe, false);
+            return;
+        }
+        m_direct.close();
+        if (m_direct.error() != QFileDevice::NoError)
+            throwFileError(m_name, m_direct, false);
+    }
+
+private:
+    void open()
+    {
+        if (m_file)
+            return;
+        if (m_safe.open(QIODevice::WriteOnly)) {
+            m_file = &m_safe;
+            return;
+        }
+        // QSaveFile falls back only when the folder refuses with EACCES; a folder that refuses
+        // otherwise (EPERM for an immutable one) leaves the same choice to us.
+        const QFileInfo info(m_name);
+        if (info.isFile() && info.isWritable() && !QFileInfo(info.absolutePath()).isWritable()) {
+            m_direct.setFileName(m_name);
+            if (m_direct.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                m_file = &m_direct;
+                return;
+            }
+            throwFileError(m_name, m_direct, true);
+        }
+        throwFileError(m_name, m_safe, true);
+    }
+
+    QString m_name;
+    QSaveFile m_safe;
+    QFile m_direct;
+    QFileDevice *m_file = nullptr;
+};
+
+// The document as UTF-8 in one buffer: with a file it goes there whenever the buffer fills;
+// without one the buffer grows into the whole document for callers that want the text.
+class Utf8Writer
+{
+public:
+    explicit Utf8Writer(ExportFile *file = nullptr) : m_file(file)
+    {
+        m_buf.resize(file ? chunkSize : 4096);
+        m_pos = m_buf.data();
+        m_end = m_pos + m_buf.size();
+    }
+
+    void put(const char *data, qsizetype size)
+    {
+        if (size > m_end - m_pos)
+            makeRoom(size);
+        std::memcpy(m_pos, data, size_t(size));
+        m_pos += size;
+    }
+    void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
+    void put(char c)
+    {
+        if (m_pos == m_end)
+            makeRoom(1);
+        *m_pos++ = c;
+    }
+    template<qsizetype N> void lit(const char (&text)[N]) { put(text, N - 1); }
+    void put(QStringView text) { put(QByteArrayView(text.toUtf8())); }
+
+    // Room for `size` bytes at the returned position; `advance` then takes what was used.
+    char *room(qsizetype size)
+    {
+        if (size > m_end - m_pos)
+            makeRoom(size);
+        return m_pos;
+    }
+    void advance(qsizetype used) { m_pos += used; }
+
+    // With a file: writes the rest and puts the file in place.
+    void finish()
+    {
+        flush();
+        m_file->commit();
+    }
+
+    // Without a file: the whole document.
+    QByteArray takeDocument()
+    {
+        m_buf.truncate(m_pos - m_buf.constData());
+        m_pos = m_end = nullptr;
+        return std::move(m_buf);
+    }
+
+private:
+    static constexpr qsizetype chunkSize = 256 * 1024;
+
+    void flush()
+    {
+        const qsizetype used = m_pos - m_buf.constData();
+        if (used > 0)
+            m_file->write(m_buf.constData(), used);
+        m_pos = m_buf.data();
+    }
+
+    void makeRoom(qsizetype size)
+    {
+        if (m_file)
+            flush();
+        const qsizetype used = m_pos - m_buf.constData();
+        if (size > m_buf.size() - used) {
+            m_buf.resize(std::max(m_buf.size() * 2, used + size));
+            m_pos = m_buf.data() + used;
+        }
+        m_end = m_buf.data() + m_buf.size();
+    }
+
+    ExportFile *m_file;
+    QByteArray m_buf;
+    char *m_pos;
+    char *m_end;
+};
+
+// Writes the document straight into the file with a byte-order mark in front.
+template<typename Document> void exportTo(const QString &fileName, Document document)
+{
+    ExportFile file(fileName);
+    Utf8Writer out(&file);
+    out.lit("\xEF\xBB\xBF");
+    document(out);
+    out.finish();
 }
 
-// Appends `text`, writing the escape that `escapeOf` gives in place of each character that has
-// one; `buf` is scratch room for escapes built on the fly.
-template<typename EscapeOf> void appendEscaped(QString &out, QStringView text, EscapeOf escapeOf)
+template<typename Document> QString documentText(Document document)
 {
-    char buf[8];
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QLatin1String escape = escapeOf(text[i].unicode(), buf);
-        if (escape.isEmpty())
+    Utf8Writer out;
+    document(out);
+    return QString::fromUtf8(out.takeDocument());
+}
+
+// Stored texts go out as they are, unless they are not valid UTF-8 (a damaged file); such a
+// text takes the same path through QString as every other value, bad bytes replaced.
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
             continue;
-        out.append(text.sliced(start, i - start));
-        out.append(escape);
-        start = i + 1;
+        }
+        int extra;
+        unsigned min;
+        unsigned code;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += extra + 1;
     }
-    out.append(text.sliced(start));
-}
-
-QLatin1String markupEscape(char16_t c, char *)
-{
-    switch (c) {
-    case u'&':
-        return QLatin1String("&amp;");
-    case u'<':
-        return QLatin1String("&lt;");
-    case u'>':
-        return QLatin1String("&gt;");
-    }
-    return QLatin1String();
-}
-
-void appendMarkup(QString &out, QStringView text)
-{
-    appendEscaped(out, text, markupEscape);
-}
-
-QLatin1String jsonEscape(char16_t c, char *buf)
-{
-    switch (c) {
-    case u'"':
-        return QLatin1String("\\\"");
-    case u'\\':
-        return QLatin1String("\\\\");
-    case 8:
-        return QLatin1String("\\b");
-    case 9:
-        return QLatin1String("\\t");
-    case 10:
-        return QLatin1String("\\n");
-    case 12:
-        return QLatin1String("\\f");
-    case 13:
-        return QLatin1String("\\r");
-    }
-    if (c >= 32)
-        return QLatin1String();
-    static const char hex[] = "0123456789ABCDEF";
-    buf[0] = '\\';
-    buf[1] = 'u';
-    buf[2] = '0';
-    buf[3] = '0';
-    buf[4] = hex[c >> 4];
-    buf[5] = hex[c & 15];
-    return QLatin1String(buf, 6);
-}
-
-void appendJsonString(QString &out, QStringView text)
-{
-    out.append(QLatin1Char('"'));
-    appendEscaped(out, text, jsonEscape);
-    out.append(QLatin1Char('"'));
-}
-
-// 17 significant digits and a three-digit exponent, always with a decimal point: 2.5 gives
-// 2.5000000000000000E+000. JSON has no NaN or infinity, so such a value is written as null.
-void appendJsonDouble(QString &out, double value)
-{
-    if (!std::isfinite(value)) {
-        out.append(QLatin1String("null"));
-        return;
-    }
-    if (value == 0.0)
-        value = 0.0; // negative zero is not negative
-    QString text = QString::number(value, 'E', 16);
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    while (text.size() - (e + 2) < 3)
-        text.insert(e + 2, QLatin1Char('0'));
-    out.append(text);
+    return true;
 }
 
 // Date and time fields in the patterns "yyyy-mm-dd", "hh:nn:ss" and both joined by a space;
@@ -167,43 +299,310 @@ bool isDateOrTime(TypeClass cls)
     return cls == TypeClass::Date || cls == TypeClass::Time || cls == TypeClass::DateTime;
 }
 
-// A value a spreadsheet would split (separator, quote, line break) goes between double quotes
-// with inner quotes doubled; every other value is written as it is.
-void appendDelimitedValue(QString &out, const QString &text, QChar separator)
+// Reads the current record's values as UTF-8 text without a QString per value: texts in place,
+// numbers formatted into scratch room. A returned view lasts until the next call.
+class FieldReader
 {
-    bool needsQuotes = false;
-    for (QChar c : text) {
-        if (c == separator || c == u'"' || c == u'\r' || c == u'\n') {
-            needsQuotes = true;
-            break;
+public:
+    explicit FieldReader(const MemTable &table) : m_table(table)
+    {
+        for (const FieldDef &def : table.fields())
+            m_classes.push_back(dataset::typeClass(def.type));
+        const QByteArray separator = QString(dataset::numberFormat().decimalSeparator).toUtf8();
+        m_decimalSeparator = separator;
+    }
+
+    TypeClass typeClass(int field) const { return m_classes[size_t(field)]; }
+
+    MemTable::StoredCell cell(int field) const { return m_table.storedCell(field); }
+
+    // The plain field text: "" for null, decimal integers, the general number format with the
+    // program's decimal separator, "True"/"False", stored texts unchanged.
+    QByteArrayView fieldText(int field)
+    {
+        switch (m_classes[size_t(field)]) {
+        case TypeClass::Text:
+        case TypeClass::Integer:
+        case TypeClass::Real:
+        case TypeClass::Boolean:
+            return fieldText(field, cell(field));
+        default:
+            return slowText(MemTable::fieldText(m_table.field(field).type, m_table.value(field)));
         }
     }
-    if (!needsQuotes) {
-        out.append(text);
-        return;
+
+    QByteArrayView fieldText(int field, const MemTable::StoredCell &c)
+    {
+        if (c.null)
+            return {};
+        switch (m_classes[size_t(field)]) {
+        case TypeClass::Text:
+            return textOf(c);
+        case TypeClass::Integer:
+            return integerText(c.i);
+        case TypeClass::Real:
+            return generalText(c.d);
+        case TypeClass::Boolean:
+            return c.i ? QByteArrayView("True") : QByteArrayView("False");
+        default:
+            return slowText(MemTable::fieldText(m_table.field(field).type, m_table.value(field)));
+        }
     }
-    out.append(QLatin1Char('"'));
-    appendEscaped(out, text, [](char16_t c, char *) {
-        return c == u'"' ? QLatin1String("\"\"") : QLatin1String();
-    });
-    out.append(QLatin1Char('"'));
+
+    // Text as the XML and JSON documents give dates and times; the field text otherwise.
+    QByteArrayView dateTimeOrFieldText(int field)
+    {
+        const TypeClass cls = m_classes[size_t(field)];
+        if (isDateOrTime(cls))
+            return slowText(dateTimeText(cls, m_table.value(field)));
+        return fieldText(field);
+    }
+
+    QByteArrayView textOf(const MemTable::StoredCell &c)
+    {
+        if (isValidUtf8(c.bytes))
+            return c.bytes;
+        return slowText(QString::fromUtf8(c.bytes));
+    }
+
+    QByteArrayView integerText(qint64 value)
+    {
+        const auto res = std::to_chars(m_number, m_number + sizeof m_number, value);
+        return QByteArrayView(m_number, res.ptr - m_number);
+    }
+
+    // The general number format: at most 15 significant digits, no trailing zeros, exponent
+    // notation only below 0.00001 or beyond 15 integer digits ("1E-7", "1,5E20").
+    QByteArrayView generalText(double value)
+    {
+        if (std::isnan(value))
+            return "NAN";
+        if (std::isinf(value))
+            return value > 0 ? QByteArrayView("INF") : QByteArrayView("-INF");
+        if (value == 0.0)
+            return "0";
+        // d.dddddddddddddde[+-]xx; to_chars ignores the C locale.
+        char sci[40];
+        const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+        const char *e = static_cast<const char *>(std::memchr(sci, 'e', size_t(res.ptr - sci)));
+        char digits[20];
+        int n = 0;
+        for (const char *p = sci; p < e; ++p) {
+            if (*p != '.')
+                digits[n++] = *p;
+        }
+        while (n > 1 && digits[n - 1] == '0')
+            --n;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+        exponent += 1; // value = 0.d1d2d3... * 10^exponent
+
+        char *out = m_number;
+        if (std::signbit(value))
+            *out++ = '-';
+        auto putSeparator = [&] {
+            std::memcpy(out, m_decimalSeparator.constData(), size_t(m_decimalSeparator.size()));
+            out += m_decimalSeparator.size();
+        };
+        if (exponent > 15 || std::fabs(value) < 0.00001) {
+            *out++ = digits[0];
+            if (n > 1) {
+                putSeparator();
+                std::memcpy(out, digits + 1, size_t(n - 1));
+                out += n - 1;
+            }
+            *out++ = 'E';
+            out = std::to_chars(out, m_number + sizeof m_number, exponent - 1).ptr;
+        } else if (exponent <= 0) {
+            *out++ = '0';
+            putSeparator();
+            for (int k = 0; k < -exponent; ++k)
+                *out++ = '0';
+            std::memcpy(out, digits, size_t(n));
+            out += n;
+        } else if (exponent >= n) {
+            std::memcpy(out, digits, size_t(n));
+            out += n;
+            for (int k = n; k < exponent; ++k)
+                *out++ = '0';
+        } else {
+            std::memcpy(out, digits, size_t(exponent));
+            out += exponent;
+            putSeparator();
+            std::memcpy(out, digits + exponent, size_t(n - exponent));
+            out += n - exponent;
+        }
+        return QByteArrayView(m_number, out - m_number);
+    }
+
+private:
+    QByteArrayView slowText(const QString &text)
+    {
+        m_other = text.toUtf8();
+        return m_other;
+    }
+
+    const MemTable &m_table;
+    std::vector<TypeClass> m_classes;
+    QByteArray m_decimalSeparator;
+    QByteArray m_other;
+    char m_number[64];
+};
+
+// Writes `text` with each byte that `escapeOf` gives an escape for replaced by it. The bytes
+// escaped are all ASCII, so UTF-8 sequences pass unchanged.
+template<typename EscapeOf> void putEscaped(Utf8Writer &out, QByteArrayView text, EscapeOf escapeOf)
+{
+    const char *start = text.data();
+    const char *end = start + text.size();
+    char buf[8];
+    for (const char *p = start; p < end; ++p) {
+        const QByteArrayView escape = escapeOf(static_cast<unsigned char>(*p), buf);
+        if (escape.isNull())
+            continue;
+        out.put(start, p - start);
+        out.put(escape);
+        start = p + 1;
+    }
+    out.put(start, end - start);
 }
 
-void appendXmlElement(QString &out, const QString &name, QStringView valueText)
+QByteArrayView markupEscape(unsigned char c, char *)
 {
-    // Codes 0 to 32 go from both ends, as the XML value is written trimmed.
-    const QStringView content = TrimControl(valueText);
-    out.append(QLatin1Char('<'));
-    out.append(name);
-    if (content.isEmpty()) {
-        out.append(QLatin1String("/>"));
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    }
+    return {};
+}
+
+void putMarkup(Utf8Writer &out, QByteArrayView text)
+{
+    putEscaped(out, text, markupEscape);
+}
+
+QByteArrayView jsonEscape(unsigned char c, char *buf)
+{
+    if (c >= 32 && c != '"' && c != '\\')
+        return {};
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case 8:
+        return "\\b";
+    case 9:
+        return "\\t";
+    case 10:
+        return "\\n";
+    case 12:
+        return "\\f";
+    case 13:
+        return "\\r";
+    }
+    static const char hex[] = "0123456789ABCDEF";
+    buf[0] = '\\';
+    buf[1] = 'u';
+    buf[2] = '0';
+    buf[3] = '0';
+    buf[4] = hex[c >> 4];
+    buf[5] = hex[c & 15];
+    return QByteArrayView(buf, 6);
+}
+
+void putJsonString(Utf8Writer &out, QByteArrayView text)
+{
+    out.put('"');
+    putEscaped(out, text, jsonEscape);
+    out.put('"');
+}
+
+// 17 significant digits and a three-digit exponent, always with a decimal point: 2.5 gives
+// 2.5000000000000000E+000. JSON has no NaN or infinity, so such a value is written as null.
+void putJsonDouble(Utf8Writer &out, double value)
+{
+    if (!std::isfinite(value)) {
+        out.lit("null");
         return;
     }
-    out.append(QLatin1Char('>'));
-    appendMarkup(out, content);
-    out.append(QLatin1String("</"));
-    out.append(name);
-    out.append(QLatin1Char('>'));
+    if (value == 0.0)
+        value = 0.0; // negative zero is not negative
+    // -d.ddddddddddddddddde+xxx at most
+    char *start = out.room(32);
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
+    const char *e = static_cast<const char *>(std::memchr(sci, 'e', size_t(res.ptr - sci)));
+    char *p = start;
+    std::memcpy(p, sci, size_t(e - sci));
+    p += e - sci;
+    *p++ = 'E';
+    *p++ = e[1];
+    for (qsizetype pad = 3 - (res.ptr - (e + 2)); pad > 0; --pad)
+        *p++ = '0';
+    std::memcpy(p, e + 2, size_t(res.ptr - (e + 2)));
+    p += res.ptr - (e + 2);
+    out.advance(p - start);
+}
+
+bool contains(QByteArrayView text, QByteArrayView part)
+{
+    return part.size() == 1 ? std::memchr(text.data(), part[0], size_t(text.size())) != nullptr
+                            : text.indexOf(part) >= 0;
+}
+
+// A value a spreadsheet would split (separator, quote, line break) goes between double quotes
+// with inner quotes doubled; every other value is written as it is.
+void putDelimitedValue(Utf8Writer &out, QByteArrayView text, QByteArrayView separator)
+{
+    bool needsQuotes = contains(text, separator);
+    for (qsizetype i = 0; i < text.size() && !needsQuotes; ++i) {
+        const char c = text[i];
+        needsQuotes = c == '"' || c == '\r' || c == '\n';
+    }
+    if (!needsQuotes) {
+        out.put(text);
+        return;
+    }
+    out.put('"');
+    putEscaped(out, text, [](unsigned char c, char *) {
+        return c == '"' ? QByteArrayView("\"\"") : QByteArrayView();
+    });
+    out.put('"');
+}
+
+// Codes 0 to 32 go from both ends, as the XML value is written trimmed; all are single bytes
+// in UTF-8.
+QByteArrayView trimControl(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+void putXmlElement(Utf8Writer &out, QByteArrayView name, QByteArrayView valueText)
+{
+    const QByteArrayView content = trimControl(valueText);
+    out.put('<');
+    out.put(name);
+    if (content.isEmpty()) {
+        out.lit("/>");
+        return;
+    }
+    out.put('>');
+    putMarkup(out, content);
+    out.lit("</");
+    out.put(name);
+    out.put('>');
 }
 
 // Only these types are right-aligned in the page, as the register's numeric columns load as them.
@@ -297,188 +696,212 @@ const char *const styleSheet[] = {
     "}",
     "</style>",
 };
-
 // One line of the page: fixed pieces around an escaped text.
-void appendMarkupLine(QString &out, QLatin1String open, const QString &text, QLatin1String close)
+void putMarkupLine(Utf8Writer &out, QByteArrayView open, QByteArrayView text, QByteArrayView close)
 {
-    out.append(open);
-    appendMarkup(out, text);
-    out.append(close);
-    out.append(crlf);
+    out.put(open);
+    putMarkup(out, text);
+    out.put(close);
+    out.lit("\r\n");
+}
+
+std::vector<QByteArray> fieldNames(const MemTable &dataSet)
+{
+    std::vector<QByteArray> names;
+    for (const FieldDef &def : dataSet.fields())
+        names.push_back(def.name.toUtf8());
+    return names;
+}
+
+void writeJSON(MemTable &dataSet, Utf8Writer &out)
+{
+    const int fieldCount = dataSet.fieldCount();
+    // Member names do not change from record to record: escape them once.
+    std::vector<QByteArray> memberPrefixes;
+    for (const QByteArray &name : fieldNames(dataSet)) {
+        Utf8Writer prefix;
+        putJsonString(prefix, name);
+        prefix.lit(" : ");
+        memberPrefixes.push_back(prefix.takeDocument());
+    }
+    FieldReader reader(dataSet);
+    out.put('[');
+    bool firstRecord = true;
+    walkDataset(dataSet, [&] {
+        if (!firstRecord)
+            out.lit(", ");
+        firstRecord = false;
+        if (fieldCount == 0) {
+            out.lit("{}");
+            return;
+        }
+        out.lit("{ ");
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0)
+                out.lit(", ");
+            out.put(memberPrefixes[size_t(f)]);
+            const TypeClass cls = reader.typeClass(f);
+            if (isDateOrTime(cls)) {
+                if (dataSet.isNull(f))
+                    out.lit("null");
+                else
+                    putJsonString(out, reader.dateTimeOrFieldText(f));
+                continue;
+            }
+            if (cls == TypeClass::Binary) {
+                if (dataSet.isNull(f))
+                    out.lit("null");
+                else
+                    putJsonString(out, reader.fieldText(f));
+                continue;
+            }
+            const MemTable::StoredCell cell = reader.cell(f);
+            if (cell.null)
+                out.lit("null");
+            else if (cls == TypeClass::Integer)
+                out.put(reader.integerText(cell.i));
+            else if (cls == TypeClass::Real)
+                putJsonDouble(out, cell.d);
+            else if (cls == TypeClass::Boolean)
+                cell.i ? out.lit("true") : out.lit("false");
+            else
+                putJsonString(out, reader.textOf(cell));
+        }
+        out.lit(" }");
+    });
+    out.put(']');
+}
+
+void writeDelimited(MemTable &dataSet, Utf8Writer &out, bool withHeader, QChar separator)
+{
+    const QByteArray sep = QString(separator).toUtf8();
+    const int fieldCount = dataSet.fieldCount();
+    if (withHeader) {
+        const std::vector<QByteArray> names = fieldNames(dataSet);
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0)
+                out.put(sep);
+            putDelimitedValue(out, names[size_t(f)], sep);
+        }
+        out.lit("\r\n");
+    }
+    FieldReader reader(dataSet);
+    walkDataset(dataSet, [&] {
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0)
+                out.put(sep);
+            putDelimitedValue(out, reader.fieldText(f), sep);
+        }
+        out.lit("\r\n");
+    });
+}
+
+void writeXML(MemTable &dataSet, Utf8Writer &out)
+{
+    const std::vector<QByteArray> names = fieldNames(dataSet);
+    const int fieldCount = dataSet.fieldCount();
+    FieldReader reader(dataSet);
+    out.lit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<data>");
+    walkDataset(dataSet, [&] {
+        out.lit("\r\n  <zaznam>");
+        for (int f = 0; f < fieldCount; ++f) {
+            out.lit("\r\n    ");
+            putXmlElement(out, names[size_t(f)], reader.dateTimeOrFieldText(f));
+        }
+        out.lit("\r\n  </zaznam>");
+    });
+    out.lit("\r\n</data>");
+}
+
+void writeHTML(MemTable &dataSet, Utf8Writer &out, const QString &title, bool withHeader)
+{
+    const QByteArray titleText = title.toUtf8();
+    const std::vector<QByteArray> names = fieldNames(dataSet);
+    const int fieldCount = dataSet.fieldCount();
+    out.lit("<!DOCTYPE HTML>\r\n<html lang=\"cs-CZ\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n");
+    putMarkupLine(out, "<title>", titleText, "</title>");
+    for (const char *line : styleSheet) {
+        out.put(QByteArrayView(line));
+        out.lit("\r\n");
+    }
+    out.lit("</head>\r\n<body>\r\n");
+    putMarkupLine(out, "<h1>", titleText, "</h1>");
+    out.lit("<table>\r\n");
+    putMarkupLine(out, "<caption>", titleText, "</caption>");
+    out.lit("<thead>\r\n  <tr>\r\n");
+    if (withHeader) {
+        for (const QByteArray &name : names)
+            putMarkupLine(out, "    <th>", name, "</th>");
+    }
+    out.lit("  </tr>\r\n</thead>\r\n  <tbody>\r\n");
+
+    std::vector<bool> right;
+    for (const FieldDef &def : dataSet.fields())
+        right.push_back(isRightAligned(def.type));
+    FieldReader reader(dataSet);
+    walkDataset(dataSet, [&] {
+        out.lit("  <tr>\r\n");
+        for (int f = 0; f < fieldCount; ++f) {
+            const QByteArrayView text = reader.fieldText(f);
+            if (text.isEmpty()) {
+                out.lit("    <td>&nbsp;</td>\r\n");
+                continue;
+            }
+            putMarkupLine(out,
+                          right[size_t(f)] ? QByteArrayView("    <td class=\"doprava\">")
+                                           : QByteArrayView("    <td>"),
+                          text, "</td>");
+        }
+        out.lit("  </tr>\r\n");
+    });
+
+    out.lit("  </tbody>\r\n</table>\r\n<p><b>Celkem záznamů:</b> ");
+    out.put(reader.integerText(dataSet.recordCount()));
+    out.lit("</p>\r\n<p>");
+    out.put(QStringView(CurrentDateTime().toString(u"d. M. yyyy HH:mm:ss")));
+    out.lit("</p>\r\n</body>\r\n</html>");
 }
 
 } // namespace
 
 QString DatasetToJSON(MemTable &dataSet)
 {
-    const QList<FieldDef> &fields = dataSet.fields();
-    // Member names do not change from record to record: escape them once.
-    std::vector<QString> memberPrefixes;
-    memberPrefixes.reserve(fields.size());
-    for (const FieldDef &def : fields) {
-        QString prefix;
-        appendJsonString(prefix, def.name);
-        prefix.append(QLatin1String(" : "));
-        memberPrefixes.push_back(prefix);
-    }
-
-    QString out;
-    reserveFor(out, dataSet, 32);
-    out.append(QLatin1Char('['));
-    bool firstRecord = true;
-    walkDataset(dataSet, [&] {
-        if (!firstRecord)
-            out.append(QLatin1String(", "));
-        firstRecord = false;
-        if (fields.isEmpty()) {
-            out.append(QLatin1String("{}"));
-            return;
-        }
-        out.append(QLatin1String("{ "));
-        for (int f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                out.append(QLatin1String(", "));
-            out.append(memberPrefixes[f]);
-            const QVariant value = dataSet.value(f);
-            const TypeClass cls = dataset::typeClass(fields[f].type);
-            if (!value.isValid())
-                out.append(QLatin1String("null"));
-            else if (cls == TypeClass::Integer)
-                out.append(QString::number(value.toLongLong()));
-            else if (cls == TypeClass::Real)
-                appendJsonDouble(out, value.toDouble());
-            else if (cls == TypeClass::Boolean)
-                out.append(value.toBool() ? QLatin1String("true") : QLatin1String("false"));
-            else if (isDateOrTime(cls))
-                appendJsonString(out, dateTimeText(cls, value));
-            else
-                appendJsonString(out, MemTable::fieldText(fields[f].type, value));
-        }
-        out.append(QLatin1String(" }"));
-    });
-    out.append(QLatin1Char(']'));
-    return out;
+    return documentText([&](Utf8Writer &out) { writeJSON(dataSet, out); });
 }
 
 void ExportJSON(MemTable &dataSet, const QString &fileName)
 {
-    writeExportFile(fileName, DatasetToJSON(dataSet));
+    exportTo(fileName, [&](Utf8Writer &out) { writeJSON(dataSet, out); });
 }
 
 QString DatasetToDelimited(MemTable &dataSet, bool withHeader, QChar separator)
 {
-    const QList<FieldDef> &fields = dataSet.fields();
-    QString out;
-    reserveFor(out, dataSet, 12);
-    if (withHeader) {
-        for (int f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                out.append(separator);
-            appendDelimitedValue(out, fields[f].name, separator);
-        }
-        out.append(crlf);
-    }
-    walkDataset(dataSet, [&] {
-        for (int f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                out.append(separator);
-            appendDelimitedValue(out, dataSet.asString(f), separator);
-        }
-        out.append(crlf);
-    });
-    return out;
+    return documentText(
+        [&](Utf8Writer &out) { writeDelimited(dataSet, out, withHeader, separator); });
 }
 
 void ExportDelimited(MemTable &dataSet, const QString &fileName, bool withHeader, QChar separator)
 {
-    writeExportFile(fileName, DatasetToDelimited(dataSet, withHeader, separator));
+    exportTo(fileName,
+             [&](Utf8Writer &out) { writeDelimited(dataSet, out, withHeader, separator); });
 }
 
 QString DatasetToXML(MemTable &dataSet)
 {
-    const QList<FieldDef> &fields = dataSet.fields();
-    QString out;
-    reserveFor(out, dataSet, 40);
-    out.append(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    out.append(crlf);
-    out.append(QLatin1String("<data>"));
-    walkDataset(dataSet, [&] {
-        out.append(crlf);
-        out.append(QLatin1String("  <zaznam>"));
-        for (int f = 0; f < fields.size(); ++f) {
-            out.append(crlf);
-            out.append(QLatin1String("    "));
-            const TypeClass cls = dataset::typeClass(fields[f].type);
-            const QVariant value = dataSet.value(f);
-            appendXmlElement(out, fields[f].name,
-                             isDateOrTime(cls) ? dateTimeText(cls, value)
-                                               : MemTable::fieldText(fields[f].type, value));
-        }
-        out.append(crlf);
-        out.append(QLatin1String("  </zaznam>"));
-    });
-    out.append(crlf);
-    out.append(QLatin1String("</data>"));
-    return out;
+    return documentText([&](Utf8Writer &out) { writeXML(dataSet, out); });
 }
 
 void ExportXML(MemTable &dataSet, const QString &fileName)
 {
-    writeExportFile(fileName, DatasetToXML(dataSet));
+    exportTo(fileName, [&](Utf8Writer &out) { writeXML(dataSet, out); });
 }
 
 QString DatasetToHTML(MemTable &dataSet, const QString &title, bool withHeader)
 {
-    const QList<FieldDef> &fields = dataSet.fields();
-    QString out;
-    reserveFor(out, dataSet, 24);
-    for (const char *line :
-         {"<!DOCTYPE HTML>", "<html lang=\"cs-CZ\">", "<head>", "<meta charset=\"utf-8\">"}) {
-        out.append(QLatin1String(line));
-        out.append(crlf);
-    }
-    appendMarkupLine(out, QLatin1String("<title>"), title, QLatin1String("</title>"));
-    for (const char *line : styleSheet) {
-        out.append(QLatin1String(line));
-        out.append(crlf);
-    }
-    out.append(QLatin1String("</head>\r\n<body>\r\n"));
-    appendMarkupLine(out, QLatin1String("<h1>"), title, QLatin1String("</h1>"));
-    out.append(QLatin1String("<table>\r\n"));
-    appendMarkupLine(out, QLatin1String("<caption>"), title, QLatin1String("</caption>"));
-    out.append(QLatin1String("<thead>\r\n  <tr>\r\n"));
-    if (withHeader) {
-        for (const FieldDef &def : fields)
-            appendMarkupLine(out, QLatin1String("    <th>"), def.name, QLatin1String("</th>"));
-    }
-    out.append(QLatin1String("  </tr>\r\n</thead>\r\n  <tbody>\r\n"));
-
-    walkDataset(dataSet, [&] {
-        out.append(QLatin1String("  <tr>\r\n"));
-        for (int f = 0; f < fields.size(); ++f) {
-            const QString text = dataSet.asString(f);
-            if (text.isEmpty()) {
-                out.append(QLatin1String("    <td>&nbsp;</td>\r\n"));
-                continue;
-            }
-            appendMarkupLine(out,
-                             isRightAligned(fields[f].type)
-                                 ? QLatin1String("    <td class=\"doprava\">")
-                                 : QLatin1String("    <td>"),
-                             text, QLatin1String("</td>"));
-        }
-        out.append(QLatin1String("  </tr>\r\n"));
-    });
-
-    out.append(QStringLiteral("  </tbody>\r\n</table>\r\n<p><b>Celkem záznamů:</b> "));
-    out.append(QString::number(dataSet.recordCount()));
-    out.append(QLatin1String("</p>\r\n<p>"));
-    out.append(CurrentDateTime().toString(u"d. M. yyyy HH:mm:ss"));
-    out.append(QLatin1String("</p>\r\n</body>\r\n</html>"));
-    return out;
+    return documentText([&](Utf8Writer &out) { writeHTML(dataSet, out, title, withHeader); });
 }
 
 void ExportHTML(MemTable &dataSet, const QString &fileName, const QString &title, bool withHeader)
 {
-    writeExportFile(fileName, DatasetToHTML(dataSet, title, withHeader));
+    exportTo(fileName, [&](Utf8Writer &out) { writeHTML(dataSet, out, title, withHeader); });
 }

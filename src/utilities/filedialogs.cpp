@@ -3,14 +3,24 @@
 #include "dialogrun.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
-QString chooseFile(QWidget *parent, const DialogRequest &request)
+// The extension of a filter entry such as "Tabulka html (*.html)"; "" when it names none.
+QString suffixOf(const QString &entry)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(entry).captured(1);
+}
+
+// The answer with the chosen file and the chosen filter entry; a cancelled dialog gives neither.
+DialogAnswer chooseFile(QWidget *parent, const DialogRequest &request)
 {
     const bool save = request.kind == DialogRequest::Kind::SaveFile;
-    const DialogAnswer answer = runDialog(
+    QString shownFilter;
+    DialogAnswer answer = runDialog(
         request,
         [&] {
             auto dialog = std::make_unique<QFileDialog>(
@@ -24,10 +34,9 @@ QString chooseFile(QWidget *parent, const DialogRequest &request)
                 if (!request.defaultSuffix.isEmpty()) {
                     QFileDialog *d = dialog.get();
                     QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString &f) {
-                        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-                        const QRegularExpressionMatch m = pattern.match(f);
-                        if (m.hasMatch())
-                            d->setDefaultSuffix(m.captured(1));
+                        const QString suffix = suffixOf(f);
+                        if (!suffix.isEmpty())
+                            d->setDefaultSuffix(suffix);
                     });
                 }
                 dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -36,10 +45,18 @@ QString chooseFile(QWidget *parent, const DialogRequest &request)
             }
             return dialog;
         },
-        [](QDialog &dialog) {
-            return static_cast<QFileDialog &>(dialog).selectedFiles().value(0);
+        [&shownFilter](QDialog &dialog) {
+            auto &files = static_cast<QFileDialog &>(dialog);
+            shownFilter = files.selectedNameFilter();
+            return files.selectedFiles().value(0);
         });
-    return answer.result == ModalResult::Ok ? answer.text : QString();
+    if (answer.result != ModalResult::Ok)
+        return {answer.result, QString(), QString()};
+    if (answer.selectedFilter.isEmpty())
+        answer.selectedFilter = shownFilter;
+    if (answer.selectedFilter.isEmpty()) // the first entry is the one preselected
+        answer.selectedFilter = request.filter.section(QStringLiteral(";;"), 0, 0);
+    return answer;
 }
 
 DialogRequest fileRequest(DialogRequest::Kind kind, const char *name, const QString &caption,
@@ -61,19 +78,30 @@ DialogRequest fileRequest(DialogRequest::Kind kind, const char *name, const QStr
 QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &directory,
                        const QString &filter)
 {
-    return chooseFile(
-        parent,
-        fileRequest(DialogRequest::Kind::OpenFile, "ChooseOpenFile", caption, directory, filter));
+    return chooseFile(parent,
+                      fileRequest(DialogRequest::Kind::OpenFile, "ChooseOpenFile", caption,
+                                  directory, filter))
+        .text;
 }
 
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &directory,
                        const QString &fileName, const QString &filter, const QString &defaultSuffix,
-                       bool confirmOverwrite)
+                       bool confirmOverwrite, QString *selectedFilter)
 {
     DialogRequest request
         = fileRequest(DialogRequest::Kind::SaveFile, "ChooseSaveFile", caption, directory, filter);
     request.defaultText = fileName;
     request.defaultSuffix = defaultSuffix;
     request.confirmOverwrite = confirmOverwrite;
-    return chooseFile(parent, request);
+    const DialogAnswer answer = chooseFile(parent, request);
+    if (selectedFilter)
+        *selectedFilter = answer.selectedFilter;
+    QString chosen = answer.text;
+    // The dialog completes a bare name itself; an answer given in its place is completed here
+    // the same way.
+    if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty()) {
+        const QString suffix = suffixOf(answer.selectedFilter);
+        chosen += QLatin1Char('.') + (suffix.isEmpty() ? defaultSuffix : suffix);
+    }
+    return chosen;
 }

@@ -10,8 +10,10 @@ class QWidget;
 QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &directory,
                        const QString &filter);
 
-// defaultSuffix is added to a name typed without one. With confirmOverwrite the dialog asks
-// before an existing file is chosen; without it the caller deals with an existing file itself.
+// A name typed without an extension gets the one of the chosen filter entry, or defaultSuffix
+// when the entry has none. With confirmOverwrite the dialog asks before an existing file is
+// chosen; without it the caller deals with an existing file itself. selectedFilter, when given,
+// receives the chosen entry of filter as it is written there.
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &directory,
                        const QString &fileName, const QString &filter, const QString &defaultSuffix,
-                       bool confirmOverwrite = true);
+                       bool confirmOverwrite = true, QString *selectedFilter = nullptr);

@@ -10,10 +10,13 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +80,37 @@ QStringList iniHistory(const QByteArray &ini)
         out << values.value(QStringLiteral("Hist%1").arg(k), QStringLiteral("?"));
     return out;
 }
+
+// A folder the program may not write to, for the life of the guard: its mode, or as root (whom
+// modes do not stop) the immutable attribute.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path), m_ok(set(true)) { }
+    ~ReadOnlyFolder()
+    {
+        if (m_ok)
+            set(false);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool set(bool readOnly)
+    {
+        if (geteuid() != 0) {
+            const auto mode = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            return QFile::setPermissions(m_path, readOnly ? mode : mode | QFile::WriteOwner);
+        }
+        QProcess chattr;
+        chattr.start("chattr", {readOnly ? "+i" : "-i", m_path});
+        return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit
+            && chattr.exitCode() == 0;
+    }
+
+    QString m_path;
+    bool m_ok;
+};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -401,29 +435,62 @@ private slots:
                  QStringList({"Menu_Hist1=1. /data/b.sqlite", "Menu_Hist2=2. /data/a.sqlite"}));
     }
 
+    // The chosen entry of the save dialog decides the format, whatever the name's extension; a
+    // bare name gets the entry's extension. "" is an answer that leaves the preselected entry.
     void exportFormats_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("fileName");
-        QTest::addColumn<int>("format"); // 0 XML, 1 JSON, 2 tab-separated, 3 HTML
-        for (const char *action : {"Akce_ExportSpotrebice", "Akce_ExportMereni"}) {
-            const QByteArray a(action);
-            const QString name = QString::fromLatin1(action);
-            QTest::newRow(a + " xml") << name << "out.xml" << 0;
-            QTest::newRow(a + " json") << name << "out.json" << 1;
-            QTest::newRow(a + " csv") << name << "out.csv" << 2;
-            QTest::newRow(a + " html") << name << "out.html" << 3;
-        }
-        QTest::newRow("upper-case extension")
-            << QString("Akce_ExportSpotrebice") << QString("OUT.JSON") << 1;
-        QTest::newRow("unknown extension as XML")
-            << QString("Akce_ExportSpotrebice") << QString("out.txt") << 0;
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("start");
+        const QString xml = "Dokument XML (*.xml)";
+        const QString json = "Dokumnet JSON (*.json)";
+        const QString csv = "Database CSV (*.csv)";
+        const QString html = "Tabulka html (*.html)";
+        const QByteArray xmlStart = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                    "<data>\r\n  <zaznam>\r\n    <Id>";
+        const QByteArray jsonStart = "\xEF\xBB\xBF[{ \"Id\" : ";
+        const QByteArray tsvStart = "\xEF\xBB\xBFId\t";
+        const QByteArray htmlStart = "\xEF\xBB\xBF<!DOCTYPE HTML>\r\n<html lang=\"cs-CZ\">\r\n"
+                                     "<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
+        const QString a = "Akce_ExportSpotrebice";
+        const QString m = "Akce_ExportMereni";
+        QTest::newRow("xml, bare name") << a << xml << "spotrebice"
+                                        << "spotrebice.xml" << xmlStart;
+        QTest::newRow("json, bare name") << a << json << "seznam"
+                                         << "seznam.json" << jsonStart;
+        QTest::newRow("csv, bare name") << a << csv << "seznam"
+                                        << "seznam.csv" << tsvStart;
+        QTest::newRow("html, bare name") << a << html << "seznam"
+                                         << "seznam.html" << htmlStart;
+        QTest::newRow("html named .txt") << a << html << "seznam.txt"
+                                         << "seznam.txt" << htmlStart;
+        QTest::newRow("json named .xml") << a << json << "seznam.xml"
+                                         << "seznam.xml" << jsonStart;
+        QTest::newRow("xml named .JSON") << a << xml << "OUT.JSON"
+                                         << "OUT.JSON" << xmlStart;
+        QTest::newRow("csv named .html") << a << csv << "seznam.html"
+                                         << "seznam.html" << tsvStart;
+        QTest::newRow("preselected entry") << a << ""
+                                           << "seznam"
+                                           << "seznam.xml" << xmlStart;
+        QTest::newRow("measurements xml") << m << xml << "mereni"
+                                          << "mereni.xml" << xmlStart;
+        QTest::newRow("measurements json") << m << json << "mereni.txt"
+                                           << "mereni.txt" << jsonStart;
+        QTest::newRow("measurements csv") << m << csv << "mereni"
+                                          << "mereni.csv" << tsvStart;
+        QTest::newRow("measurements html") << m << html << "mereni"
+                                           << "mereni.html" << htmlStart;
     }
     void exportFormats()
     {
         QFETCH(QString, action);
-        QFETCH(QString, fileName);
-        QFETCH(int, format);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, start);
         AppFixture app;
         Thlavni *w = app.start();
         w->OtevritDatabazi(app.newRegister());
@@ -434,7 +501,8 @@ private slots:
         app.addAppliance("Lampa");
         w->MemSpotrebice->first();
         app.addMeasurement("2023-09-30", 1);
-        if (action == "Akce_ExportSpotrebice") {
+        const bool appliances = action == "Akce_ExportSpotrebice";
+        if (appliances) {
             // Only the shown rows, in the shown order.
             w->ParamTridFiltr.Sorts[1].FieldName = "Nazev";
             w->ParamTridFiltr.Filters[1].FieldName = "Nazev";
@@ -444,11 +512,11 @@ private slots:
             w->MemSpotrebice->first();
         }
         const int shownMeasurements = w->MemMereni->recordCount();
-        const QString target = app.path(fileName);
-        app.dialogs.answer(1, target);
+        app.dialogs.answerBy([&](const DialogRequest &) {
+            return DialogAnswer {1, app.path(typed), filter};
+        });
         w->Akce(action)->trigger();
 
-        const bool appliances = action == "Akce_ExportSpotrebice";
         const QString table = appliances ? "spotrebice" : "mereni";
         const DialogRequest *save = app.dialogs.find(DialogRequest::Kind::SaveFile);
         QVERIFY(save);
@@ -462,47 +530,48 @@ private slots:
                          "Database CSV (*.csv);;Tabulka html (*.html)"));
         QCOMPARE(app.dialogs.seen.last().title, w->Akce(action)->text());
         QCOMPARE(app.dialogs.seen.last().text, QString("Export je dokončený."));
+        QCOMPARE(
+            QDir(app.dir.path())
+                .entryList({"*.xml", "*.json", "*.csv", "*.html", "*.txt", "*.JSON"}, QDir::Files),
+            QStringList {written});
 
-        dataset::MemTable measurements;
-        w->DBModel->LoadMeasurements(measurements);
-        dataset::MemTable &exported = appliances ? *w->MemSpotrebice : measurements;
+        const QByteArray bytes = fileBytes(app.path(written));
+        QVERIFY2(bytes.startsWith(start), bytes.left(200).constData());
+        if (filter == "Tabulka html (*.html)")
+            QVERIFY(bytes.contains("\r\n<title>" + table.toUtf8() + "</title>\r\n"));
         if (appliances) {
             // The walk leaves the grid on the last row, whose measurements are then shown.
-            QCOMPARE(exported.recNo(), exported.recordCount());
-            QCOMPARE(exported.asString("Nazev"), QString("Pila & <spol>"));
+            QCOMPARE(w->MemSpotrebice->recNo(), 2);
+            QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Pila & <spol>"));
             QCOMPARE(w->MemMereni->recordCount(), 1);
             QCOMPARE(w->MemMereni->asString("Datum"), QString("2023-01-15"));
+            QVERIFY(bytes.indexOf("Lampa") >= 0);
+            QVERIFY(bytes.indexOf("Lampa") < bytes.indexOf("Pila"));
+            QVERIFY(!bytes.contains("Vrtačka"));
         } else {
-            QCOMPARE(measurements.recordCount(), 3);
             QCOMPARE(w->MemMereni->recordCount(), shownMeasurements);
+            QVERIFY(bytes.indexOf("2023-01-15") >= 0);
+            QVERIFY(bytes.indexOf("2023-01-15") < bytes.indexOf("2023-09-30"));
+            QVERIFY(bytes.indexOf("2023-09-30") < bytes.indexOf("2024-05-01"));
         }
-        QString expected;
-        switch (format) {
-        case 0:
-            expected = DatasetToXML(exported);
-            break;
-        case 1:
-            expected = DatasetToJSON(exported);
-            break;
-        case 2:
-            expected = DatasetToDelimited(exported, true, QLatin1Char('\t'));
-            QVERIFY(expected.startsWith(appliances ? "Id\tNazev\t" : "Id\tSpotrebic_id\t"));
-            break;
-        default:
-            expected = DatasetToHTML(exported, table, true);
-            QVERIFY(expected.contains("<title>" + table + "</title>"));
-            break;
-        }
-        const QByteArray bytes = fileBytes(target);
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(QString::fromUtf8(bytes.mid(3)), expected);
-        if (appliances) {
-            QVERIFY(expected.indexOf("Lampa") >= 0);
-            QVERIFY(expected.indexOf("Lampa") < expected.indexOf("Pila"));
-            QVERIFY(!expected.contains("Vrtačka"));
-        } else {
-            QVERIFY(expected.indexOf("2023-01-15") < expected.indexOf("2023-09-30"));
-            QVERIFY(expected.indexOf("2023-09-30") < expected.indexOf("2024-05-01"));
+        if (filter == "Database CSV (*.csv)") {
+            // Tab-separated with the header line; nulls are empty between the tabs.
+            const QByteArray expected = appliances
+                ? QByteArray(
+                      "\xEF\xBB\xBFId\tNazev\tTyp\tVyrobce\tKodRFID\tCarovyKod\tInventarniCislo\t"
+                      "VyrobniCislo\tBudova\tMistnost\tHmotnaOdpoved\tRokVyroby\tJmenNapeti\t"
+                      "JmenProud\tJmenPrikon\tDelkaSitPrivodu\tSkupPouz\tTridaOchrany\t"
+                      "TypNepripevSpotreb\tSestava\tPoznamka\r\n")
+                    + "3\tLampa" + QByteArray(19, '\t') + "\r\n" + "2\tPila & <spol>"
+                    + QByteArray(19, '\t') + "\r\n"
+                : "\xEF\xBB\xBFId\tSpotrebic_id\tTypUkonu\tProhlidka\tPznKProhlidce\tIzOdpor\t"
+                  "OdporOchrVodice\tDotykProud\tRozdilProud\tNahradUnikProud\tDatum\t"
+                  "DatumPristi\tZkouskaChodu\tPznZkouskaChodu\tRevTechnik\tMerPristroj\t"
+                  "MerPristroj2\tCelkoveHodnoceni\r\n"
+                  "2\t2\tRevize\t\t\t\t\t\t\t\t2023-01-15\t\t\t\t\t\t\t0\r\n"
+                  "3\t1\tRevize\t\t\t\t\t\t\t\t2023-09-30\t\t\t\t\t\t\t1\r\n"
+                  "1\t1\tRevize\t\t\t\t\t\t\t\t2024-05-01\t\t\t\t\t\t\t1\r\n";
+            QCOMPARE(bytes, expected);
         }
     }
 
@@ -566,28 +635,47 @@ private slots:
         QCOMPARE(QDir(app.dir.path()).entryList(QDir::Files), before);
     }
 
+    // A file that cannot be written gives a warning in Czech that names it and says what to
+    // do; the system's own words are under the details.
     void exportFailure_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message"); // %1 the file, %2 its folder
+        const QString missing
+            = "Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. Zvolte existující složku.";
         QTest::newRow("missing folder") << "Akce_ExportSpotrebice"
-                                        << "chybi/out.xml";
+                                        << "chybi/out.xml" << missing;
         QTest::newRow("missing folder, measurements") << "Akce_ExportMereni"
-                                                      << "chybi/out.csv";
-        QTest::newRow("a folder in the way") << "Akce_ExportSpotrebice"
-                                             << "slozka.xml";
+                                                      << "chybi/out.csv" << missing;
+        QTest::newRow("a folder in the way")
+            << "Akce_ExportSpotrebice"
+            << "slozka.xml"
+            << "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
+        QTest::newRow("read-only folder")
+            << "Akce_ExportMereni"
+            << "jen_cteni/out.xml"
+            << "Soubor \"%1\" nelze zapsat: složka je jen pro čtení. Zvolte jinou složku.";
     }
     void exportFailure()
     {
         QFETCH(QString, action);
         QFETCH(QString, target);
+        QFETCH(QString, message);
         AppFixture app;
         Thlavni *w = app.start();
         w->OtevritDatabazi(app.newRegister());
         app.addAppliance("Vrtačka");
         app.addMeasurement("2024-05-01", 1);
         QVERIFY(QDir(app.dir.path()).mkdir("slozka.xml"));
+        QVERIFY(QDir(app.dir.path()).mkdir("jen_cteni"));
         const QString path = app.path(target);
+        std::unique_ptr<ReadOnlyFolder> locked;
+        if (target.startsWith("jen_cteni/")) {
+            locked = std::make_unique<ReadOnlyFolder>(app.path("jen_cteni"));
+            if (!locked->ok())
+                QSKIP("a folder cannot be made read-only here (root without chattr)");
+        }
         app.dialogs.answer(1, path);
         w->Akce(action)->trigger();
 
@@ -596,7 +684,12 @@ private slots:
         QCOMPARE(warning.name, QString("ShowWarning"));
         QCOMPARE(warning.caption, w->Akce(action)->text());
         QCOMPARE(warning.title, QString("Export se nezdařil."));
-        QVERIFY2(warning.text.contains(QDir::toNativeSeparators(path)), qPrintable(warning.text));
+        const QString shown = QDir::toNativeSeparators(path);
+        QCOMPARE(warning.text,
+                 message.contains("%2")
+                     ? message.arg(shown, QDir::toNativeSeparators(QFileInfo(path).absolutePath()))
+                     : message.arg(shown));
+        QVERIFY(!warning.expandedText.isEmpty());
         QVERIFY(!QFileInfo(path).isFile());
         QVERIFY(!QDir(app.path("chybi")).exists());
         QVERIFY(w->DBModel);

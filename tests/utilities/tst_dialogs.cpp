@@ -361,10 +361,12 @@ private slots:
             files->selectFile("vystup");
             dialog->accept();
         });
+        QString filter;
         const QString chosen
             = ChooseSaveFile(nullptr, "Export", dir.path(), "spotrebice",
-                             "Dokument XML (*.xml);;Dokument JSON (*.json)", "xml", true);
+                             "Dokument XML (*.xml);;Dokument JSON (*.json)", "xml", true, &filter);
         QCOMPARE(chosen, dir.filePath("vystup.json"));
+        QCOMPARE(filter, QString("Dokument JSON (*.json)"));
     }
 };
 

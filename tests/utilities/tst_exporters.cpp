@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <unistd.h>
 
 using namespace dataset;
 
@@ -71,6 +75,39 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// As root a mode does not stop writes; the immutable attribute does. False when neither works.
+bool setReadOnly(const QString &path, bool readOnly)
+{
+    if (geteuid() != 0) {
+        const QFileDevice::Permissions read
+            = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner;
+        const QFileDevice::Permissions mode
+            = QFileInfo(path).isDir() ? read | QFile::ExeGroup | QFile::ExeOther : read;
+        return QFile::setPermissions(path, readOnly ? mode : mode | QFile::WriteOwner);
+    }
+    QProcess chattr;
+    chattr.start("chattr", {readOnly ? "+i" : "-i", path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit
+        && chattr.exitCode() == 0;
+}
+
+// Makes a path read-only for the life of the guard, so the temporary folder can go afterwards.
+class ReadOnly
+{
+public:
+    explicit ReadOnly(const QString &path) : m_path(path), m_ok(setReadOnly(path, true)) { }
+    ~ReadOnly()
+    {
+        if (m_ok)
+            setReadOnly(m_path, false);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok;
+};
+
 using Builder = std::function<QString(MemTable &)>;
 using Writer = std::function<void(MemTable &, const QString &)>;
 
@@ -79,7 +116,7 @@ QMap<QString, Builder> builders()
     return {{"json", [](MemTable &t) { return DatasetToJSON(t); }},
             {"delimited", [](MemTable &t) { return DatasetToDelimited(t, true, '\t'); }},
             {"xml", [](MemTable &t) { return DatasetToXML(t); }},
-            {"html", [](MemTable &t) { return DatasetToHTML(t, "T", true); }}};
+            {"html", [](MemTable &t) { return DatasetToHTML(t, "Spotřebiče <A&B>", true); }}};
 }
 
 QMap<QString, Writer> writers()
@@ -133,6 +170,8 @@ private slots:
         const QByteArray expected = readFile(QStringLiteral(TEST_DATA_DIR "/") + golden);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readFile(path), expected);
+        // The text for callers that want it is the same document without the byte-order mark.
+        QCOMPARE(bom + builders()[format](table).toUtf8(), expected);
     }
 
     void numbersInEachFormat_data()
@@ -488,27 +527,49 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"stary.txt"});
     }
 
+    // The message names the file and says what to do; the system's own text is in the details.
     void unwritableTarget_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("missing folder") << "chybi/dalsi/x.out";
-        QTest::newRow("under a regular file") << "soubor.txt/x.out";
-        QTest::newRow("existing folder") << "slozka";
-        QTest::newRow("empty name") << "";
+        QTest::addColumn<QString>("message"); // %1 the file, %2 its folder
+        QTest::newRow("missing folder")
+            << "chybi/dalsi/x.out"
+            << "Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. Zvolte existující složku.";
+        QTest::newRow("under a regular file")
+            << "soubor.txt/x.out"
+            << "Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. Zvolte existující složku.";
+        QTest::newRow("existing folder")
+            << "slozka"
+            << "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
+        QTest::newRow("empty name") << ""
+                                    << "Není zadán název souboru. Zvolte soubor, do kterého se "
+                                       "má tabulka exportovat.";
     }
 
     void unwritableTarget()
     {
         QFETCH(QString, target);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("soubor.txt"), "obsah"));
         QVERIFY(QDir(dir.path()).mkdir("slozka"));
         const QString path = target.isEmpty() ? QString() : dir.filePath(target);
+        const QString expected = message.contains("%2")
+            ? message.arg(QDir::toNativeSeparators(path),
+                          QDir::toNativeSeparators(QFileInfo(path).absolutePath()))
+            : message.contains("%1") ? message.arg(QDir::toNativeSeparators(path))
+                                     : message;
         MemTable table;
         fillAppliances(table);
 
         for (const QString &format : writers().keys()) {
-            QVERIFY_THROWS_EXCEPTION(ExportError, writers()[format](table, path));
+            try {
+                writers()[format](table, path);
+                QFAIL("no error");
+            } catch (const ExportError &e) {
+                QCOMPARE(e.message(), expected);
+                QVERIFY(!e.details().isEmpty());
+            }
         }
 
         QCOMPARE(readFile(dir.filePath("soubor.txt")), QByteArray("obsah"));
@@ -517,19 +578,84 @@ private slots:
                  (QStringList {"slozka", "soubor.txt"}));
     }
 
-    void errorNamesTheFile()
+    // A folder the user may not write to: a writable file in it is overwritten in place (the
+    // safe replace would need a temporary file beside it); a new file or a read-only one cannot
+    // be written, and the message says why.
+    void readOnlyPlaces_data()
     {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("fileReadOnly");
+        QTest::addColumn<QString>("message"); // "" when the export succeeds
+        QTest::newRow("writable file in a read-only folder") << true << true << false << "";
+        QTest::newRow("new file in a read-only folder")
+            << true << false << false
+            << "Soubor \"%1\" nelze zapsat: složka je jen pro čtení. Zvolte jinou složku.";
+        QTest::newRow("read-only file")
+            << false << true << true
+            << "Soubor \"%1\" nelze přepsat: je jen pro čtení. Zvolte jiný název souboru nebo "
+               "jinou složku.";
+    }
+
+    void readOnlyPlaces()
+    {
+        QFETCH(bool, folderReadOnly);
+        QFETCH(bool, fileExists);
+        QFETCH(bool, fileReadOnly);
+        QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath("chybi/x.json");
+        const QString folder = dir.filePath("jen_cteni");
+        QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
+        const QString path = folder + "/seznam.json";
+        const QByteArray old(5000, 'x');
+        if (fileExists)
+            QVERIFY(writeFile(path, old));
+        std::unique_ptr<ReadOnly> lockedFile;
+        if (fileReadOnly) {
+            lockedFile = std::make_unique<ReadOnly>(path);
+            if (!lockedFile->ok())
+                QSKIP("a file cannot be made read-only here (root without chattr)");
+        }
+        std::unique_ptr<ReadOnly> lockedFolder;
+        if (folderReadOnly) {
+            lockedFolder = std::make_unique<ReadOnly>(folder);
+            if (!lockedFolder->ok())
+                QSKIP("a folder cannot be made read-only here (root without chattr)");
+        }
         MemTable table;
-        fillAppliances(table);
+        fillOne(table, FieldType::Integer, 1);
+
+        QString error;
         try {
             ExportJSON(table, path);
-            QFAIL("no error");
         } catch (const ExportError &e) {
-            QVERIFY(e.message().startsWith("Soubor \"" + QDir::toNativeSeparators(path)
-                                           + "\" nelze vytvořit"));
+            error = e.message();
         }
+
+        QCOMPARE(error, message.isEmpty() ? message : message.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(readFile(path),
+                 !message.isEmpty() ? (fileExists ? old : QByteArray()) : bom + "[{ \"X\" : 1 }]");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 fileExists ? QStringList {"seznam.json"} : QStringList {});
+    }
+
+    // A table that cannot be read: the walk stops before any byte is ready, so even a file
+    // that would be overwritten in place keeps its content.
+    void failedReadInReadOnlyFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("jen_cteni");
+        QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
+        const QString path = folder + "/seznam.xml";
+        QVERIFY(writeFile(path, "starý obsah"));
+        ReadOnly locked(folder);
+        if (!locked.ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+        MemTable table;
+        fillAppliances(table);
+        table.close();
+        QVERIFY_THROWS_EXCEPTION(DatasetError, ExportXML(table, path));
+        QCOMPARE(readFile(path), QByteArray("starý obsah"));
     }
 
     void existingFileIsReplacedWhole()
@@ -544,6 +670,58 @@ private slots:
 
         QCOMPARE(readFile(path), bom + "[{ \"X\" : 1 }]");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"a.json"});
+    }
+
+    // Texts go out as stored; bytes that are not UTF-8 (a damaged file) are replaced, not
+    // copied into a document that says it is UTF-8.
+    void storedTextThatIsNotUtf8()
+    {
+        MemTable table;
+        {
+            MemTable::Loader loader(table, {field("A", FieldType::Memo)});
+            loader.addRow();
+            loader.setText(0, "Pila \xFF\xC3", 7);
+            loader.finish();
+        }
+        QCOMPARE(DatasetToDelimited(table, false, '\t').toUtf8(),
+                 QByteArray("Pila \xEF\xBF\xBD\xEF\xBF\xBD\r\n"));
+    }
+
+    // Reals in the delimited text, the XML and the page follow the dataset layer's field text,
+    // over the whole range of magnitudes.
+    void realsAsFieldText()
+    {
+        QList<double> values {1e15,
+                              1e16,
+                              123456789012345678.0,
+                              0.00001,
+                              0.0000099999,
+                              1e-5,
+                              9.99e14,
+                              999999999999999.4,
+                              -1.5e-20,
+                              5e-324,
+                              1e308,
+                              0.3,
+                              2.675,
+                              -7.0,
+                              1.0 / 3.0};
+        QRandomGenerator random(42);
+        for (int i = 0; i < 2000; ++i) {
+            const double mantissa = random.generateDouble() * 2 - 1;
+            values << mantissa * std::pow(10.0, random.bounded(-30, 30));
+        }
+        MemTable table;
+        MemTable::Loader loader(table, {field("X", FieldType::Float)});
+        for (double v : values) {
+            loader.addRow();
+            loader.setFloat(0, v);
+        }
+        loader.finish();
+        QString expected;
+        for (double v : values)
+            expected += MemTable::fieldText(FieldType::Float, v) + "\r\n";
+        QCOMPARE(DatasetToDelimited(table, false, '\t'), expected);
     }
 
     void largeTable()
@@ -565,6 +743,18 @@ private slots:
             }
             loader.finish();
         }
+        table.first();
+
+        // The file is written in pieces as the walk goes; every row must arrive whole.
+        QByteArray expected = bom + "Id\tNazev\tPrikon\tPoznamka\r\n";
+        const char *const quarters[] = {"", ",25", ",5", ",75"};
+        for (int r = 1; r <= rows; ++r) {
+            expected += QByteArray::number(r) + "\tSpotřebič " + QByteArray::number(r) + '\t'
+                + QByteArray::number(r / 4) + quarters[r % 4] + "\t\r\n";
+        }
+        QTemporaryDir dir;
+        ExportDelimited(table, dir.filePath("velky.csv"), true, '\t');
+        QCOMPARE(readFile(dir.filePath("velky.csv")), expected);
         table.first();
 
         const QString csv = DatasetToDelimited(table, true, '\t');
