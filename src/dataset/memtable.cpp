@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 #if defined(__GLIBC__)
-#include <malloc.h>
+#    include <malloc.h>
 #endif
 
 namespace dataset {

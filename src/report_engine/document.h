@@ -72,8 +72,8 @@ struct Item
     std::vector<TextLine> lines; // Text
 };
 
-// The modules of a bar code as filled rectangles in the item's own millimetres, plus its
-// human-readable text lines.
+// The modules of a bar code as filled rectangles in the item's own millimetres; its text, when
+// shown, is a text object of its own.
 struct BarcodeShape
 {
     std::vector<QRectF> bars;

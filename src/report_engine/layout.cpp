@@ -1,0 +1,887 @@
+#include "layout.h"
+
+#include "barcode.h"
+
+#include <dataset/memtable.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// Text is measured in hundredths of a millimetre with hinting off, so every device breaks lines
+// where the layout did.
+constexpr double UnitsPerMm = 100.0;
+constexpr double Epsilon = 0.01;
+const QString Ellipsis = QStringLiteral("…");
+
+struct MeasuredFont
+{
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+};
+
+class TextMeasurer
+{
+public:
+    const MeasuredFont &font(const FontSpec &spec)
+    {
+        const QString key = QStringLiteral("%1|%2|%3%4%5%6")
+                                .arg(spec.family)
+                                .arg(spec.sizePt)
+                                .arg(spec.bold)
+                                .arg(spec.italic)
+                                .arg(spec.underline)
+                                .arg(spec.strikeOut);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            auto entry = std::make_shared<MeasuredFont>();
+            QFont f(spec.family);
+            f.setPixelSize(qMax(1, qRound(spec.sizePt * 25.4 / 72.0 * UnitsPerMm)));
+            f.setBold(spec.bold);
+            f.setItalic(spec.italic);
+            f.setUnderline(spec.underline);
+            f.setStrikeOut(spec.strikeOut);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(true);
+            entry->font = f;
+            entry->metrics = std::make_unique<QFontMetricsF>(f);
+            it = m_fonts.insert(key, entry);
+        }
+        return **it;
+    }
+
+    // The lines of `text` within `width` mm (no limit when not wrapping).
+    QStringList lines(const MeasuredFont &f, const QString &text, double width, bool wrap)
+    {
+        QString normalized = text;
+        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const double units = width * UnitsPerMm;
+        if (!normalized.contains(QLatin1Char('\n'))
+            && (!wrap || f.metrics->horizontalAdvance(normalized) <= units))
+            return {normalized};
+        if (!wrap)
+            return normalized.split(QLatin1Char('\n'));
+        QStringList result;
+        for (const QString &paragraph : normalized.split(QLatin1Char('\n'))) {
+            if (paragraph.isEmpty() || f.metrics->horizontalAdvance(paragraph) <= units) {
+                result.append(paragraph);
+                continue;
+            }
+            QTextLayout layout(paragraph, f.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(qMax(1.0, units));
+                QString part = paragraph.mid(line.textStart(), line.textLength());
+                while (part.endsWith(QLatin1Char(' ')))
+                    part.chop(1);
+                result.append(part);
+            }
+            layout.endLayout();
+        }
+        return result;
+    }
+
+    double advance(const MeasuredFont &f, const QString &text) const
+    {
+        return f.metrics->horizontalAdvance(text) / UnitsPerMm;
+    }
+
+    QString elided(const MeasuredFont &f, const QString &text, double width) const
+    {
+        if (f.metrics->horizontalAdvance(text) <= width * UnitsPerMm)
+            return text;
+        QString cut = text;
+        while (!cut.isEmpty() && f.metrics->horizontalAdvance(cut + Ellipsis) > width * UnitsPerMm)
+            cut.chop(1);
+        return cut + Ellipsis;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<MeasuredFont>> m_fonts;
+};
+
+// One band made ready to place: items relative to the band's top, and its height.
+struct RenderedBand
+{
+    std::vector<Item> items;
+    double height = 0;
+};
+
+bool truthy(const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false")
+        && v != QLatin1String("ne") && v != QLatin1String("no");
+}
+
+} // namespace
+
+class ReportBuilder::Impl : public ExpressionContext
+{
+public:
+    Impl(TemplateSpec spec, JobData data) : m_spec(std::move(spec)), m_data(std::move(data))
+    {
+        m_doc.errors = m_spec.problems;
+        m_doc.title = m_data.title.isEmpty() ? m_spec.name : m_data.title;
+        if (m_spec.pages.isEmpty()) {
+            m_phase = Phase::Done;
+            m_doc.setFinished(true);
+            return;
+        }
+        m_page = &m_spec.pages.first();
+        for (const QImage &image : std::as_const(m_spec.pictures))
+            m_doc.addPicture(image);
+        classifyBands();
+    }
+
+    // ---- ExpressionContext ----
+    bool field(const QString &source, const QString &name, QVariant &value) const override
+    {
+        const dataset::MemTable *table = m_data.datasets.value(source);
+        if (!table || !table->isActive())
+            return false;
+        const int f = table->fieldIndex(name);
+        if (f < 0)
+            return false;
+        const int row = m_rows.value(source, -1);
+        value = row >= 0 && row < table->recordCount() ? table->valueAt(row, f) : QVariant();
+        return true;
+    }
+
+    bool variable(const QString &name, QVariant &value) const override
+    {
+        if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
+            value = qint64(m_doc.pageCount());
+        } else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
+            value = TotalPagesPlaceholder;
+        } else if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) {
+            value = qint64(m_line);
+        } else if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
+            value = m_data.printedAt.date();
+        } else if (name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
+            value = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
+        } else {
+            const auto it = m_data.variables.constFind(name);
+            if (it == m_data.variables.cend())
+                return false;
+            value = *it;
+        }
+        return true;
+    }
+
+    void forEachAggregateRow(const QString &band,
+                             const std::function<void()> &perRow) const override
+    {
+        const Scope *scope = &m_scope;
+        Scope named;
+        if (!band.isEmpty()) {
+            for (int i = 0; i < m_page->bands.size(); ++i) {
+                if (m_page->bands[i].name.compare(band, Qt::CaseInsensitive) == 0) {
+                    named = scopeOfBand(i);
+                    scope = &named;
+                    break;
+                }
+            }
+        }
+        if (scope->dataset.isEmpty())
+            return;
+        auto *self = const_cast<Impl *>(this);
+        const int saved = m_rows.value(scope->dataset, -1);
+        auto visit = [&](int row) {
+            self->m_rows[scope->dataset] = row;
+            perRow();
+        };
+        if (scope->rows) {
+            for (int row : *scope->rows)
+                visit(row);
+        } else {
+            for (int row = scope->first; row < scope->last; ++row)
+                visit(row);
+        }
+        self->m_rows[scope->dataset] = saved;
+    }
+
+    // ---- production ----
+    bool produceMore()
+    {
+        if (m_phase == Phase::Done)
+            return false;
+        const int pages = m_doc.pageCount();
+        while (m_phase != Phase::Done && m_doc.pageCount() <= pages + (pages == 0 ? 1 : 0))
+            step();
+        return m_phase != Phase::Done;
+    }
+
+    const Document &document() const { return m_doc; }
+
+private:
+    enum class Phase { Start, Rows, End, Done };
+
+    // The rows an aggregate covers: a range of the data source, or listed detail rows.
+    struct Scope
+    {
+        QString dataset;
+        int first = 0;
+        int last = 0;
+        const QList<int> *rows = nullptr;
+    };
+
+    struct Group
+    {
+        int header = -1;
+        int footer = -1;
+        QString key;
+        int firstRow = 0;
+    };
+
+    const BandSpec *band(int index) const { return index >= 0 ? &m_page->bands[index] : nullptr; }
+
+    int firstOf(BandType type) const
+    {
+        for (int i = 0; i < m_page->bands.size(); ++i) {
+            if (m_page->bands[i].type == type && m_page->bands[i].visible)
+                return i;
+        }
+        return -1;
+    }
+
+    const dataset::MemTable *table(const QString &name) const
+    {
+        const dataset::MemTable *t = m_data.datasets.value(name);
+        return t && t->isActive() ? t : nullptr;
+    }
+
+    void classifyBands()
+    {
+        const QList<BandSpec> &bands = m_page->bands;
+        m_title = firstOf(BandType::ReportTitle);
+        m_pageHeader = firstOf(BandType::PageHeader);
+        m_columnHeader = firstOf(BandType::ColumnHeader);
+        m_pageFooter = firstOf(BandType::PageFooter);
+        m_summary = firstOf(BandType::ReportSummary);
+        m_noData = firstOf(BandType::NoData);
+        m_master = firstOf(BandType::MasterData);
+        m_detail = firstOf(BandType::DetailData);
+        m_detailHeader = firstOf(BandType::DetailHeader);
+        m_detailFooter = firstOf(BandType::DetailFooter);
+        QList<int> footers;
+        for (int i = 0; i < bands.size(); ++i) {
+            if (!bands[i].visible)
+                continue;
+            if (bands[i].type == BandType::GroupHeader) {
+                Group g;
+                g.header = i;
+                m_groups.append(g);
+            } else if (bands[i].type == BandType::GroupFooter) {
+                footers.append(i);
+            }
+        }
+        // The first footer closes the innermost group.
+        for (int i = 0; i < footers.size() && i < m_groups.size(); ++i)
+            m_groups[m_groups.size() - 1 - i].footer = footers[i];
+        m_children.fill(-1, bands.size());
+        int owner = -1;
+        for (int i = 0; i < bands.size(); ++i) {
+            if (bands[i].type == BandType::Child) {
+                if (owner >= 0 && bands[i].visible && m_children[owner] < 0)
+                    m_children[owner] = i;
+            } else {
+                owner = i;
+            }
+        }
+        const BandSpec *master = band(m_master);
+        m_masterTable = master ? table(master->dataset) : nullptr;
+        m_masterRows = m_masterTable ? m_masterTable->recordCount() : 0;
+        if (const BandSpec *detail = band(m_detail)) {
+            if (const dataset::MemTable *details = table(detail->dataset)) {
+                buildDetailIndex(*detail, *details);
+            }
+        }
+        if (master && !master->dataset.isEmpty() && !m_data.datasets.contains(master->dataset))
+            m_doc.errors.append(
+                QStringLiteral("Zdroj dat \"%1\" není k dispozici.").arg(master->dataset));
+    }
+
+    // The detail rows of each master key, in the detail's order, found once per job.
+    void buildDetailIndex(const BandSpec &detail, const dataset::MemTable &details)
+    {
+        m_detailTable = &details;
+        m_detailLinked = !detail.masterField.isEmpty() && !detail.detailField.isEmpty();
+        if (!m_detailLinked) {
+            for (int r = 0; r < details.recordCount(); ++r)
+                m_allDetailRows.append(r);
+            return;
+        }
+        const int f = details.fieldIndex(detail.detailField);
+        if (f < 0) {
+            m_doc.errors.append(QStringLiteral("Pole \"%1\" pro spojení s hlavním záznamem "
+                                               "nebylo nalezeno.")
+                                    .arg(detail.detailField));
+            return;
+        }
+        for (int r = 0; r < details.recordCount(); ++r)
+            m_detailIndex[details.textAt(r, f)].append(r);
+    }
+
+    const QList<int> &detailRowsOf(int masterRow) const
+    {
+        static const QList<int> none;
+        if (!m_detailTable)
+            return none;
+        if (!m_detailLinked)
+            return m_allDetailRows;
+        const BandSpec *detail = band(m_detail);
+        if (!m_masterTable)
+            return none;
+        const int f = m_masterTable->fieldIndex(detail->masterField);
+        if (f < 0)
+            return none;
+        const auto it = m_detailIndex.constFind(m_masterTable->textAt(masterRow, f));
+        return it == m_detailIndex.cend() ? none : *it;
+    }
+
+    Scope scopeOfBand(int index) const
+    {
+        Scope s;
+        const BandSpec *b = band(index);
+        if (!b)
+            return s;
+        if (index == m_detail && m_detailTable) {
+            s.dataset = b->dataset;
+            s.rows = &detailRowsOf(qMax(0, m_rows.value(band(m_master)->dataset, 0)));
+        } else if (m_masterTable && m_master >= 0) {
+            s.dataset = band(m_master)->dataset;
+            s.first = 0;
+            s.last = m_masterRows;
+        }
+        return s;
+    }
+
+    Scope allMasterRows() const
+    {
+        Scope s;
+        if (m_masterTable) {
+            s.dataset = band(m_master)->dataset;
+            s.last = m_masterRows;
+        }
+        return s;
+    }
+
+    double bodyTop() const { return m_page->margins.top(); }
+    double bodyBottom() const
+    {
+        const BandSpec *footer = band(m_pageFooter);
+        return m_page->size.height() - m_page->margins.bottom() - (footer ? footer->height : 0);
+    }
+    bool pageIsFresh() const { return m_y <= m_freshY + Epsilon; }
+
+    void step()
+    {
+        switch (m_phase) {
+        case Phase::Start:
+            startPage();
+            if (m_title >= 0)
+                place(m_title);
+            if (m_columnHeader >= 0 && m_doc.pageCount() == 1 && m_title >= 0) {
+                // The column header follows the title on the first page.
+                place(m_columnHeader);
+                m_freshY = m_y;
+            }
+            if (m_masterRows == 0 && m_noData >= 0)
+                place(m_noData);
+            m_phase = m_masterRows > 0 ? Phase::Rows : Phase::End;
+            break;
+        case Phase::Rows:
+            masterRow(m_row++);
+            if (m_row >= m_masterRows) {
+                closeGroups(0, m_masterRows);
+                m_phase = Phase::End;
+            }
+            break;
+        case Phase::End:
+            m_scope = allMasterRows();
+            if (m_summary >= 0)
+                place(m_summary);
+            finishPage();
+            m_doc.setFinished(true);
+            m_phase = Phase::Done;
+            break;
+        case Phase::Done:
+            break;
+        }
+    }
+
+    void masterRow(int row)
+    {
+        const QString source = band(m_master)->dataset;
+        m_rows[source] = row;
+        // Which groups end before this row: the first level whose value changed, and all inner.
+        int changed = m_groups.size();
+        QStringList keys;
+        for (int g = 0; g < m_groups.size(); ++g) {
+            const BandSpec *header = band(m_groups[g].header);
+            const QVariant v
+                = header->condition.isValid() ? header->condition.evaluate(*this) : QVariant();
+            keys.append(v.toString());
+            if (changed == m_groups.size() && (row == 0 || keys[g] != m_groups[g].key))
+                changed = g;
+        }
+        if (row > 0)
+            closeGroups(changed, row);
+        for (int g = changed; g < m_groups.size(); ++g) {
+            m_groups[g].key = keys[g];
+            m_groups[g].firstRow = row;
+            m_openGroups = g + 1;
+            m_scope = groupScope(g, row);
+            const BandSpec *header = band(m_groups[g].header);
+            if (header->newPage && !pageIsFresh())
+                newPage();
+            if (header->keepTogether)
+                keepGroupTogether(g, row);
+            place(m_groups[g].header);
+        }
+        m_openGroups = m_groups.size();
+
+        const BandSpec *master = band(m_master);
+        if (master->newPage && row > 0 && !pageIsFresh())
+            newPage();
+        m_line = row + 1;
+        m_scope = allMasterRows();
+        const QList<int> &details = detailRowsOf(row);
+        if (master->keepTogether)
+            keepTogether(measureMaster(row, details));
+        place(m_master);
+
+        if (m_detail >= 0 && !details.isEmpty()) {
+            const QString detailSource = band(m_detail)->dataset;
+            Scope detailScope;
+            detailScope.dataset = detailSource;
+            detailScope.rows = &details;
+            m_scope = detailScope;
+            if (m_detailHeader >= 0)
+                place(m_detailHeader);
+            for (int i = 0; i < details.size(); ++i) {
+                m_rows[detailSource] = details[i];
+                m_line = i + 1;
+                place(m_detail);
+            }
+            m_scope = detailScope;
+            if (m_detailFooter >= 0)
+                place(m_detailFooter);
+            m_rows[detailSource] = -1;
+        }
+    }
+
+    Scope groupScope(int g, int lastRow) const
+    {
+        Scope s = allMasterRows();
+        s.first = m_groups[g].firstRow;
+        s.last = lastRow;
+        return s;
+    }
+
+    // Footers of the groups from the innermost down to `level`, for the rows before `end`.
+    void closeGroups(int level, int end)
+    {
+        const QString source = m_master >= 0 ? band(m_master)->dataset : QString();
+        const int saved = m_rows.value(source, -1);
+        for (int g = int(m_groups.size()) - 1; g >= level; --g) {
+            m_openGroups = g;
+            if (m_groups[g].footer < 0)
+                continue;
+            // A footer reads the group's last row, as it stood when the group ended.
+            m_rows[source] = end - 1;
+            m_scope = groupScope(g, end);
+            place(m_groups[g].footer);
+        }
+        m_rows[source] = saved;
+    }
+
+    double measureMaster(int row, const QList<int> &details)
+    {
+        double height = render(m_master).height + childHeight(m_master);
+        if (m_detail >= 0 && !details.isEmpty()) {
+            const QString source = band(m_detail)->dataset;
+            if (m_detailHeader >= 0)
+                height += render(m_detailHeader).height + childHeight(m_detailHeader);
+            for (int r : details) {
+                m_rows[source] = r;
+                height += render(m_detail).height + childHeight(m_detail);
+            }
+            if (m_detailFooter >= 0)
+                height += render(m_detailFooter).height + childHeight(m_detailFooter);
+            m_rows[source] = -1;
+        }
+        Q_UNUSED(row);
+        return height;
+    }
+
+    void keepGroupTogether(int g, int firstRow)
+    {
+        const QString source = band(m_master)->dataset;
+        double height = render(m_groups[g].header).height;
+        const double limit = bodyBottom() - bodyTop();
+        for (int r = firstRow; r < m_masterRows && height <= limit; ++r) {
+            m_rows[source] = r;
+            const BandSpec *header = band(m_groups[g].header);
+            if (r > firstRow && header->condition.isValid()
+                && header->condition.evaluate(*this).toString() != m_groups[g].key)
+                break;
+            height += render(m_master).height;
+        }
+        m_rows[source] = firstRow;
+        keepTogether(height);
+    }
+
+    // Starts a new page when `height` does not fit here but would on an empty page.
+    void keepTogether(double height)
+    {
+        if (m_y + height > bodyBottom() + Epsilon && !pageIsFresh()
+            && height <= bodyBottom() - m_freshY + Epsilon)
+            newPage();
+    }
+
+    double childHeight(int index)
+    {
+        const int child = index >= 0 ? m_children.value(index, -1) : -1;
+        return child >= 0 ? render(child).height : 0;
+    }
+
+    // Renders band `index` at the current position, on a new page when it does not fit here.
+    void place(int index)
+    {
+        RenderedBand rendered = render(index);
+        if (m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh()) {
+            newPage();
+            rendered = render(index); // page numbers and the like may differ there
+        }
+        const double available = bodyBottom() - m_y;
+        if (rendered.height > available + Epsilon)
+            clip(rendered, available);
+        put(rendered, m_y);
+        m_y += rendered.height;
+        if (const int child = m_children.value(index, -1); child >= 0)
+            place(child);
+    }
+
+    // A band taller than a whole page: what does not fit is cut and marked, never dropped
+    // silently.
+    void clip(RenderedBand &rendered, double available)
+    {
+        for (Item &item : rendered.items) {
+            if (item.rect.bottom() <= available + Epsilon)
+                continue;
+            if (item.kind == Item::Kind::Text) {
+                const double limit = available;
+                std::erase_if(item.lines, [limit](const TextLine &l) { return l.y > limit; });
+                item.rect.setBottom(qMax(item.rect.top(), available));
+                item.overflow = true;
+            } else if (item.rect.top() < available) {
+                item.rect.setBottom(available);
+            }
+        }
+        std::erase_if(rendered.items, [available](const Item &item) {
+            return item.kind != Item::Kind::Text && item.rect.top() >= available - Epsilon;
+        });
+        rendered.height = qMax(0.0, available);
+        m_doc.errors.append(
+            QStringLiteral("Pás \"%1\" se nevešel na stránku a byl zkrácen.").arg(m_clippedName));
+    }
+
+    void put(const RenderedBand &rendered, double top)
+    {
+        Page &page = *m_current;
+        const double left = m_page->margins.left();
+        for (Item item : rendered.items) {
+            item.rect.translate(left, top);
+            for (TextLine &line : item.lines) {
+                line.x += left;
+                line.y += top;
+            }
+            page.items.push_back(std::move(item));
+        }
+    }
+
+    void startPage()
+    {
+        m_current = &m_doc.addPage(m_page->size);
+        m_y = bodyTop();
+        if (m_pageHeader >= 0)
+            placeFixed(m_pageHeader);
+        if (m_columnHeader >= 0 && (m_doc.pageCount() > 1 || m_title < 0))
+            placeFixed(m_columnHeader);
+        for (int g = 0; g < m_openGroups && m_phase == Phase::Rows; ++g) {
+            if (band(m_groups[g].header)->repeatOnNewPage)
+                placeFixed(m_groups[g].header);
+        }
+        m_freshY = m_y;
+    }
+
+    // Headers at the top of a page never move to another page.
+    void placeFixed(int index)
+    {
+        RenderedBand rendered = render(index);
+        put(rendered, m_y);
+        m_y += rendered.height;
+    }
+
+    void finishPage()
+    {
+        if (!m_current)
+            return;
+        if (m_pageFooter >= 0) {
+            RenderedBand rendered = render(m_pageFooter);
+            put(rendered, bodyBottom());
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        const Scope scope = m_scope;
+        startPage();
+        m_scope = scope;
+    }
+
+    // ---- one band ----
+    RenderedBand render(int index)
+    {
+        const BandSpec &spec = m_page->bands[index];
+        m_clippedName = spec.name.isEmpty() ? bandTypeName(spec.type) : spec.name;
+        RenderedBand result;
+        result.height = spec.height;
+        for (const ObjectSpec &object : spec.objects) {
+            switch (object.kind) {
+            case ObjectSpec::Kind::Text:
+                renderText(object, result);
+                break;
+            case ObjectSpec::Kind::Line: {
+                Item item;
+                item.kind = Item::Kind::Line;
+                item.rect = object.rect;
+                Style s = object.style;
+                s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
+                    ? object.style.frame.color
+                    : object.style.color;
+                item.style = m_doc.styleIndex(s);
+                result.items.push_back(std::move(item));
+                break;
+            }
+            case ObjectSpec::Kind::Rect: {
+                Item item;
+                item.kind = Item::Kind::Rect;
+                item.rect = object.rect;
+                item.style = m_doc.styleIndex(object.style);
+                result.items.push_back(std::move(item));
+                break;
+            }
+            case ObjectSpec::Kind::Picture: {
+                Item item;
+                item.kind = Item::Kind::Picture;
+                item.rect = object.rect;
+                item.style = m_doc.styleIndex(object.style);
+                item.resource = object.picture;
+                if (object.picture >= 0 && object.keepAspect) {
+                    const QImage &image = m_doc.picture(object.picture);
+                    QSizeF size
+                        = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
+                    item.rect = QRectF(object.rect.topLeft(), size);
+                }
+                if (object.picture < 0) {
+                    renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
+                    break;
+                }
+                result.items.push_back(std::move(item));
+                break;
+            }
+            case ObjectSpec::Kind::CheckBox: {
+                Item item;
+                item.kind = Item::Kind::CheckBox;
+                item.rect = object.rect;
+                item.style = m_doc.styleIndex(object.style);
+                item.checked = truthy(object.text.evaluate(*this));
+                result.items.push_back(std::move(item));
+                break;
+            }
+            case ObjectSpec::Kind::Barcode:
+                renderBarcode(object, result);
+                break;
+            }
+        }
+        return result;
+    }
+
+    void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result)
+    {
+        ObjectSpec marker = object;
+        marker.kind = ObjectSpec::Kind::Text;
+        marker.text = TextTemplate::parse(text);
+        marker.style.color = Qt::red;
+        marker.fit = ObjectSpec::Fit::Cut;
+        renderText(marker, result);
+    }
+
+    void renderBarcode(const ObjectSpec &object, RenderedBand &result)
+    {
+        const QString data = object.text.evaluate(*this);
+        if (data.trimmed().isEmpty())
+            return; // nothing to encode: the place stays empty, as for an empty text
+        const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
+        QString error;
+        std::optional<BarcodeShape> shape;
+        if (!type)
+            error = QStringLiteral("neznámý druh čárového kódu \"%1\"").arg(object.barcodeType);
+        else
+            shape = makeBarcode(*type, data, object.rect.size(), &error);
+        if (!shape) {
+            renderMarker(object, QStringLiteral("‹%1›").arg(error), result);
+            return;
+        }
+        Item item;
+        item.kind = Item::Kind::BarCode;
+        item.rect = object.rect;
+        item.style = m_doc.styleIndex(object.style);
+        item.resource = m_doc.addBarcode(std::move(*shape));
+        result.items.push_back(std::move(item));
+    }
+
+    void renderText(const ObjectSpec &object, RenderedBand &result)
+    {
+        const QString text = object.text.evaluate(*this, object.format);
+        Item item;
+        item.kind = Item::Kind::Text;
+        item.rect = object.rect;
+        item.hasTotalPages = text.contains(TotalPagesPlaceholder);
+        Style style = object.style;
+        const double pad = object.padding;
+        const double width = qMax(0.0, object.rect.width() - 2 * pad);
+        const MeasuredFont *font = &m_measurer.font(style.font);
+        QStringList lines = m_measurer.lines(*font, text, width, object.wrap);
+        double lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
+        const double boxHeight = qMax(0.0, object.rect.height() - 2 * pad);
+        auto fits = [&] {
+            return lines.size() * lineHeight <= boxHeight + Epsilon
+                && (object.wrap || std::all_of(lines.cbegin(), lines.cend(), [&](const QString &l) {
+                        return m_measurer.advance(*font, l) <= width + Epsilon;
+                    }));
+        };
+        if (object.fit == ObjectSpec::Fit::Shrink) {
+            while (!fits() && style.font.sizePt > 4) {
+                style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
+                font = &m_measurer.font(style.font);
+                lines = m_measurer.lines(*font, text, width, object.wrap);
+                lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
+            }
+        }
+        if (object.fit == ObjectSpec::Fit::Grow) {
+            const double needed = lines.size() * lineHeight + 2 * pad;
+            if (needed > item.rect.height())
+                item.rect.setHeight(needed);
+            if (!object.wrap) {
+                for (QString &line : lines) {
+                    const QString cut = m_measurer.elided(*font, line, width);
+                    item.overflow = item.overflow || cut != line;
+                    line = cut;
+                }
+            }
+        } else if (!fits()) {
+            // Cut: as many lines as the box holds, the last one ending in "…", and marked.
+            const int room = qMax(1, int(std::floor((boxHeight + Epsilon) / lineHeight)));
+            if (lines.size() > room) {
+                lines = lines.mid(0, room);
+                lines.last() = m_measurer.elided(*font, lines.last() + Ellipsis, width);
+            }
+            for (QString &line : lines)
+                line = m_measurer.elided(*font, line, width);
+            item.overflow = true;
+        }
+        item.style = m_doc.styleIndex(style);
+
+        const double ascent = font->metrics->ascent() / UnitsPerMm;
+        const double contentHeight = lines.size() * lineHeight;
+        double y = item.rect.top() + pad;
+        const double inner = item.rect.height() - 2 * pad;
+        if (object.align & Qt::AlignVCenter)
+            y += (inner - contentHeight) / 2;
+        else if (object.align & Qt::AlignBottom)
+            y += inner - contentHeight;
+        item.lines.reserve(std::size_t(lines.size()));
+        for (const QString &line : std::as_const(lines)) {
+            TextLine placed;
+            placed.text = line;
+            placed.y = y + ascent;
+            placed.x = item.rect.left() + pad;
+            if (object.align & (Qt::AlignHCenter | Qt::AlignRight)) {
+                const double advance = m_measurer.advance(*font, line);
+                placed.x += object.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
+            }
+            if (!line.isEmpty())
+                item.lines.push_back(std::move(placed));
+            y += lineHeight;
+        }
+        result.height = qMax(result.height, item.rect.bottom());
+        result.items.push_back(std::move(item));
+    }
+
+    TemplateSpec m_spec;
+    JobData m_data;
+    Document m_doc;
+    TextMeasurer m_measurer;
+    const PageSpec *m_page = nullptr;
+    Page *m_current = nullptr;
+    Phase m_phase = Phase::Start;
+    double m_y = 0;
+    double m_freshY = 0;
+    int m_row = 0;
+    int m_line = 0;
+    int m_masterRows = 0;
+    int m_openGroups = 0;
+    QString m_clippedName;
+
+    int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,
+        m_noData = -1, m_master = -1, m_detail = -1, m_detailHeader = -1, m_detailFooter = -1;
+    QList<Group> m_groups;
+    QList<int> m_children;
+    const dataset::MemTable *m_masterTable = nullptr;
+    const dataset::MemTable *m_detailTable = nullptr;
+    bool m_detailLinked = false;
+    QHash<QString, QList<int>> m_detailIndex;
+    QList<int> m_allDetailRows;
+    QHash<QString, int> m_rows; // current row of each data source
+    Scope m_scope;
+};
+
+ReportBuilder::ReportBuilder(TemplateSpec spec, JobData data)
+    : d(std::make_unique<Impl>(std::move(spec), std::move(data)))
+{ }
+
+ReportBuilder::~ReportBuilder() = default;
+
+const Document &ReportBuilder::document() const
+{
+    return d->document();
+}
+
+bool ReportBuilder::produceMore()
+{
+    return d->produceMore();
+}
+
+void ReportBuilder::runToEnd()
+{
+    while (d->produceMore()) { }
+}
+
+} // namespace report

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document.h"
+#include "templatespec.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+namespace dataset {
+class MemTable;
+}
+
+namespace report {
+
+// What one job lays out: the bound data sources by their names, the report variables (plain
+// values) and the moment of printing.
+struct JobData
+{
+    QHash<QString, const dataset::MemTable *> datasets;
+    QHash<QString, QString> variables;
+    QDateTime printedAt = QDateTime::currentDateTime();
+    QString title; // of the document (a PDF's title); empty: the template's name
+};
+
+// Lays a template out over the job's data, page by page, in one pass: the total page count is
+// left as a placeholder and filled in when the pages are drawn.
+class ReportBuilder : public PageProducer
+{
+public:
+    ReportBuilder(TemplateSpec spec, JobData data);
+    ~ReportBuilder() override;
+
+    const Document &document() const override;
+    bool produceMore() override;
+    void runToEnd();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace report

@@ -1,0 +1,93 @@
+#include "report.h"
+
+#include "expression.h"
+#include "templatespec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace report {
+
+bool Report::load(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("Předlohu tisku \"%1\" nelze načíst: %2").arg(path, why);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(QStringLiteral("soubor neexistuje."));
+    // Checked before reading, so that a huge file is never read into memory.
+    if (info.size() > MaxTemplateBytes)
+        return fail(QStringLiteral("soubor je příliš velký."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray data = file.read(MaxTemplateBytes + 1);
+    QString why;
+    std::optional<XmlNode> root = readXml(data, &why);
+    if (!root)
+        return fail(why);
+    if (root->name != QLatin1String("report"))
+        return fail(QStringLiteral("soubor není předlohou tisku tohoto programu."));
+    m_root = std::move(*root);
+    m_fileName = path;
+    m_variables.clear();
+    if (const XmlNode *vars = m_root.firstElement(QStringLiteral("variables"))) {
+        for (const XmlNode *v : vars->elements(QStringLiteral("variable")))
+            setVariable(v->attribute(QStringLiteral("name")),
+                        v->attribute(QStringLiteral("value")));
+    }
+    return true;
+}
+
+bool Report::save(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(writeXml(m_root));
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("Předlohu tisku \"%1\" nelze uložit: %2")
+                     .arg(path, file.errorString());
+    return false;
+}
+
+void Report::bindDataset(const QString &name, const dataset::MemTable *table)
+{
+    if (table)
+        m_datasets.insert(name, table);
+    else
+        m_datasets.remove(name);
+}
+
+void Report::setVariable(const QString &name, const QString &literal)
+{
+    const QString value = variableValue(literal);
+    for (auto &[key, old] : m_variables) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            old = value;
+            return;
+        }
+    }
+    m_variables.append({name, value});
+}
+
+std::unique_ptr<ReportBuilder> Report::prepare(const QString &title) const
+{
+    JobData data;
+    data.title = title;
+    data.datasets = m_datasets;
+    for (const auto &[name, value] : m_variables)
+        data.variables.insert(name, value);
+    TemplateSpec spec = compileTemplate(m_root);
+    if (spec.name.isEmpty())
+        spec.name = QFileInfo(m_fileName).completeBaseName();
+    return std::make_unique<ReportBuilder>(std::move(spec), std::move(data));
+}
+
+} // namespace report

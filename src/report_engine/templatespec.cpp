@@ -1,0 +1,241 @@
+#include "templatespec.h"
+
+#include "picture.h"
+
+#include <QHash>
+
+namespace report {
+
+namespace {
+
+struct BandName
+{
+    BandType type;
+    const char *name;
+};
+
+const BandName BandNames[] = {
+    {BandType::ReportTitle, "reportTitle"},
+    {BandType::PageHeader, "pageHeader"},
+    {BandType::ColumnHeader, "columnHeader"},
+    {BandType::GroupHeader, "groupHeader"},
+    {BandType::MasterData, "masterData"},
+    {BandType::DetailHeader, "detailHeader"},
+    {BandType::DetailData, "detailData"},
+    {BandType::DetailFooter, "detailFooter"},
+    {BandType::GroupFooter, "groupFooter"},
+    {BandType::Child, "child"},
+    {BandType::PageFooter, "pageFooter"},
+    {BandType::ReportSummary, "reportSummary"},
+    {BandType::NoData, "noData"},
+};
+
+// Numbers in templates use a decimal point; a bad one falls back so a typo cannot break a job.
+double number(const XmlNode &node, const char *key, double fallback)
+{
+    bool ok = false;
+    const double v = node.attribute(QLatin1String(key)).toDouble(&ok);
+    return ok && qIsFinite(v) ? v : fallback;
+}
+
+// Sizes are bounded so that a damaged template cannot ask for a kilometre of page.
+double length(const XmlNode &node, const char *key, double fallback)
+{
+    return qBound(-2000.0, number(node, key, fallback), 2000.0);
+}
+
+bool flag(const XmlNode &node, const char *key, bool fallback)
+{
+    const QString v = node.attribute(QLatin1String(key)).trimmed().toLower();
+    if (v.isEmpty())
+        return fallback;
+    return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes");
+}
+
+QColor color(const XmlNode &node, const char *key, const QColor &fallback)
+{
+    const QString v = node.attribute(QLatin1String(key)).trimmed();
+    if (v.isEmpty())
+        return fallback;
+    if (v.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return {};
+    const QColor c = QColor::fromString(v);
+    return c.isValid() ? c : fallback;
+}
+
+Qt::Alignment alignment(const XmlNode &node)
+{
+    Qt::Alignment a;
+    const QString h = node.attribute(QStringLiteral("align")).toLower();
+    if (h == QLatin1String("center"))
+        a |= Qt::AlignHCenter;
+    else if (h == QLatin1String("right"))
+        a |= Qt::AlignRight;
+    else if (h == QLatin1String("justify"))
+        a |= Qt::AlignJustify;
+    else
+        a |= Qt::AlignLeft;
+    const QString v = node.attribute(QStringLiteral("valign")).toLower();
+    if (v == QLatin1String("center"))
+        a |= Qt::AlignVCenter;
+    else if (v == QLatin1String("bottom"))
+        a |= Qt::AlignBottom;
+    else
+        a |= Qt::AlignTop;
+    return a;
+}
+
+Style style(const XmlNode &node)
+{
+    Style s;
+    s.font.family = node.attribute(QStringLiteral("font"), QStringLiteral("Arial"));
+    s.font.sizePt = qBound(1.0, number(node, "size", 10), 400.0);
+    s.font.bold = flag(node, "bold", false);
+    s.font.italic = flag(node, "italic", false);
+    s.font.underline = flag(node, "underline", false);
+    s.font.strikeOut = flag(node, "strikeout", false);
+    s.color = color(node, "color", Qt::black);
+    if (!s.color.isValid())
+        s.color = Qt::black;
+    s.fill = color(node, "fill", QColor());
+    const QString frame = node.attribute(QStringLiteral("frame")).toLower();
+    const bool all = frame == QLatin1String("all");
+    s.frame.left = all || frame.contains(QLatin1Char('l'));
+    s.frame.top = all || frame.contains(QLatin1Char('t'));
+    s.frame.right = all || frame.contains(QLatin1Char('r'));
+    s.frame.bottom = all || frame.contains(QLatin1Char('b'));
+    s.frame.widthMm = qBound(0.0, number(node, "frameWidth", 0.2), 20.0);
+    s.frame.color = color(node, "frameColor", Qt::black);
+    if (!s.frame.color.isValid())
+        s.frame.color = Qt::black;
+    return s;
+}
+
+} // namespace
+
+BandType bandTypeFromName(const QString &name)
+{
+    for (const BandName &b : BandNames) {
+        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0)
+            return b.type;
+    }
+    return BandType::Unknown;
+}
+
+QString bandTypeName(BandType type)
+{
+    for (const BandName &b : BandNames) {
+        if (b.type == type)
+            return QLatin1String(b.name);
+    }
+    return QString();
+}
+
+TemplateSpec compileTemplate(const XmlNode &root)
+{
+    TemplateSpec spec;
+    spec.name = root.attribute(QStringLiteral("name"));
+    QHash<QString, int> pictureByData;
+    for (const XmlNode *pageNode : root.elements(QStringLiteral("page"))) {
+        PageSpec page;
+        double width = length(*pageNode, "width", 210);
+        double height = length(*pageNode, "height", 297);
+        if (pageNode->attribute(QStringLiteral("orientation")).toLower()
+                == QLatin1String("landscape")
+            && width < height)
+            std::swap(width, height);
+        page.size = QSizeF(qBound(20.0, width, 2000.0), qBound(20.0, height, 2000.0));
+        page.margins = QMarginsF(length(*pageNode, "left", 10), length(*pageNode, "top", 10),
+                                 length(*pageNode, "right", 10), length(*pageNode, "bottom", 10));
+        for (const XmlNode *bandNode : pageNode->elements(QStringLiteral("band"))) {
+            BandSpec band;
+            band.type = bandTypeFromName(bandNode->attribute(QStringLiteral("type")));
+            band.name = bandNode->attribute(QStringLiteral("name"));
+            if (band.type == BandType::Unknown) {
+                spec.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
+                                         .arg(bandNode->attribute(QStringLiteral("type"))));
+                continue;
+            }
+            band.height = qBound(0.0, number(*bandNode, "height", 10), 2000.0);
+            band.dataset = bandNode->attribute(QStringLiteral("dataset"));
+            band.visible = flag(*bandNode, "visible", true);
+            band.keepTogether = flag(*bandNode, "keepTogether", false);
+            band.newPage = flag(*bandNode, "newPage", false);
+            band.repeatOnNewPage = flag(*bandNode, "repeatOnNewPage", false);
+            band.masterField = bandNode->attribute(QStringLiteral("masterField"));
+            band.detailField = bandNode->attribute(QStringLiteral("detailField"));
+            QString condition = bandNode->attribute(QStringLiteral("condition")).trimmed();
+            if (condition.startsWith(QLatin1Char('[')) && condition.endsWith(QLatin1Char(']')))
+                condition = condition.mid(1, condition.size() - 2);
+            if (!condition.isEmpty())
+                band.condition = Expression::parse(condition);
+            for (const XmlNode *objectNode : bandNode->elements()) {
+                ObjectSpec object;
+                const QString kind = objectNode->name;
+                object.name = objectNode->attribute(QStringLiteral("name"));
+                object.rect
+                    = QRectF(length(*objectNode, "left", 0), length(*objectNode, "top", 0),
+                             length(*objectNode, "width", 10), length(*objectNode, "height", 5));
+                object.style = style(*objectNode);
+                if (kind == QLatin1String("text")) {
+                    object.kind = ObjectSpec::Kind::Text;
+                    object.text = TextTemplate::parse(objectNode->innerText());
+                    object.format = objectNode->attribute(QStringLiteral("format"));
+                    object.align = alignment(*objectNode);
+                    object.wrap = flag(*objectNode, "wrap", true);
+                    const QString fit = objectNode->attribute(QStringLiteral("fit")).toLower();
+                    object.fit = fit == QLatin1String("shrink") ? ObjectSpec::Fit::Shrink
+                        : fit == QLatin1String("cut")           ? ObjectSpec::Fit::Cut
+                                                                : ObjectSpec::Fit::Grow;
+                    object.padding = qBound(0.0, number(*objectNode, "padding", 0.5), 50.0);
+                } else if (kind == QLatin1String("line")) {
+                    object.kind = ObjectSpec::Kind::Line;
+                    object.style.frame.widthMm
+                        = qBound(0.0, number(*objectNode, "lineWidth", 0.2), 20.0);
+                } else if (kind == QLatin1String("rect")) {
+                    object.kind = ObjectSpec::Kind::Rect;
+                    if (!objectNode->hasAttribute(QStringLiteral("frame")))
+                        object.style.frame.left = object.style.frame.top = object.style.frame.right
+                            = object.style.frame.bottom = true;
+                } else if (kind == QLatin1String("picture")) {
+                    object.kind = ObjectSpec::Kind::Picture;
+                    object.keepAspect = flag(*objectNode, "keepAspect", true);
+                    const QByteArray data = objectNode->innerText().toLatin1();
+                    if (auto known = pictureByData.constFind(QString::fromLatin1(data));
+                        known != pictureByData.cend()) {
+                        object.picture = *known;
+                    } else {
+                        QString error;
+                        const std::optional<QImage> image = decodePicture(data, &error);
+                        if (image) {
+                            spec.pictures.append(*image);
+                            object.picture = int(spec.pictures.size()) - 1;
+                            pictureByData.insert(QString::fromLatin1(data), object.picture);
+                        } else {
+                            spec.problems.append(error);
+                        }
+                    }
+                } else if (kind == QLatin1String("checkbox")) {
+                    object.kind = ObjectSpec::Kind::CheckBox;
+                    object.text
+                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
+                } else if (kind == QLatin1String("barcode")) {
+                    object.kind = ObjectSpec::Kind::Barcode;
+                    object.text
+                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
+                    object.barcodeType = objectNode->attribute(QStringLiteral("type"));
+                } else {
+                    continue; // kept in the XML for whoever knows it
+                }
+                band.objects.append(object);
+            }
+            page.bands.append(band);
+        }
+        spec.pages.append(page);
+    }
+    if (spec.pages.isEmpty())
+        spec.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
+    return spec;
+}
+
+} // namespace report

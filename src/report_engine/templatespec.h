@@ -1,0 +1,90 @@
+#pragma once
+
+#include "document.h"
+#include "expression.h"
+#include "xmlnode.h"
+
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QString>
+
+// What the layout needs of a template, read from its XML once per job. Unknown elements and
+// attributes are passed over here (and kept in the XML).
+namespace report {
+
+enum class BandType {
+    ReportTitle,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    MasterData,
+    DetailHeader,
+    DetailData,
+    DetailFooter,
+    GroupFooter,
+    Child,
+    PageFooter,
+    ReportSummary,
+    NoData,
+    Unknown
+};
+
+BandType bandTypeFromName(const QString &name);
+QString bandTypeName(BandType type);
+
+struct ObjectSpec
+{
+    enum class Kind { Text, Line, Rect, Picture, CheckBox, Barcode };
+    enum class Fit { Grow, Shrink, Cut };
+    Kind kind = Kind::Text;
+    QRectF rect; // mm within the band
+    Style style;
+    TextTemplate text; // Text: the content; CheckBox and Barcode: the value
+    QString format;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool wrap = true;
+    Fit fit = Fit::Grow;
+    double padding = 0.5; // mm between the frame and the text
+    int picture = -1; // Picture: index into TemplateSpec::pictures
+    bool keepAspect = true;
+    QString barcodeType;
+    QString name;
+};
+
+struct BandSpec
+{
+    BandType type = BandType::Unknown;
+    QString name;
+    double height = 0; // mm
+    QString dataset; // data bands: "frxDBDataset1" / "frxDBDataset2"
+    bool visible = true;
+    bool keepTogether = false;
+    bool newPage = false; // start on a new page (not before the first)
+    bool repeatOnNewPage = false; // group header printed again at the top of a new page
+    Expression condition; // group header: rows with the same value form a group
+    QString masterField; // detail: its rows are those whose detailField equals the master's
+    QString detailField;
+    QList<ObjectSpec> objects;
+};
+
+struct PageSpec
+{
+    QSizeF size {210, 297};
+    QMarginsF margins {10, 10, 10, 10};
+    QList<BandSpec> bands;
+};
+
+struct TemplateSpec
+{
+    QString name;
+    QList<PageSpec> pages;
+    QList<QImage> pictures;
+    QStringList problems; // what could not be used (shown once after the run)
+};
+
+// Reads the template's XML; never fails: what it cannot use becomes a problem in the list.
+TemplateSpec compileTemplate(const XmlNode &root);
+
+} // namespace report

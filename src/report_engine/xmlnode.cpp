@@ -1,0 +1,207 @@
+#include "xmlnode.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace report {
+
+bool XmlNode::hasAttribute(const QString &key) const
+{
+    for (const auto &[name, value] : attributes) {
+        if (name == key)
+            return true;
+    }
+    return false;
+}
+
+QString XmlNode::attribute(const QString &key, const QString &fallback) const
+{
+    for (const auto &[name, value] : attributes) {
+        if (name == key)
+            return value;
+    }
+    return fallback;
+}
+
+void XmlNode::setAttribute(const QString &key, const QString &value)
+{
+    for (auto &[name, old] : attributes) {
+        if (name == key) {
+            old = value;
+            return;
+        }
+    }
+    attributes.append({key, value});
+}
+
+void XmlNode::removeAttribute(const QString &key)
+{
+    attributes.removeIf([&key](const auto &a) { return a.first == key; });
+}
+
+QString XmlNode::innerText() const
+{
+    QString result;
+    for (const XmlNode &child : children) {
+        if (child.type == Type::Text || child.type == Type::CData)
+            result += child.text;
+    }
+    return result;
+}
+
+void XmlNode::setInnerText(const QString &value)
+{
+    children.removeIf(
+        [](const XmlNode &c) { return c.type == Type::Text || c.type == Type::CData; });
+    XmlNode text;
+    text.type = Type::Text;
+    text.text = value;
+    children.prepend(text);
+}
+
+QList<const XmlNode *> XmlNode::elements(const QString &elementName) const
+{
+    QList<const XmlNode *> result;
+    for (const XmlNode &child : children) {
+        if (child.type == Type::Element && (elementName.isEmpty() || child.name == elementName))
+            result.append(&child);
+    }
+    return result;
+}
+
+const XmlNode *XmlNode::firstElement(const QString &elementName) const
+{
+    for (const XmlNode &child : children) {
+        if (child.type == Type::Element && child.name == elementName)
+            return &child;
+    }
+    return nullptr;
+}
+
+std::optional<XmlNode> readXml(const QByteArray &data, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    if (data.size() > MaxTemplateBytes)
+        return fail(QStringLiteral("Soubor je příliš velký."));
+    if (data.trimmed().isEmpty())
+        return fail(QStringLiteral("Soubor je prázdný."));
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    XmlNode root;
+    bool haveRoot = false;
+    QList<XmlNode *> stack;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::DTD:
+            // Entities could expand without end or name outside files.
+            return fail(QStringLiteral("Soubor obsahuje definici typu dokumentu (DTD), kterou "
+                                       "předloha obsahovat nesmí."));
+        case QXmlStreamReader::StartElement: {
+            if (stack.size() >= MaxTemplateDepth)
+                return fail(QStringLiteral("Prvky souboru jsou vnořené příliš hluboko."));
+            XmlNode node;
+            node.name = reader.qualifiedName().toString();
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
+            if (stack.isEmpty()) {
+                if (haveRoot)
+                    return fail(QStringLiteral("Soubor má více než jeden kořenový prvek."));
+                root = std::move(node);
+                haveRoot = true;
+                stack.append(&root);
+            } else {
+                stack.last()->children.append(std::move(node));
+                stack.append(&stack.last()->children.last());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            stack.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: {
+            if (stack.isEmpty())
+                break; // white space and remarks around the root element are not kept
+            XmlNode node;
+            if (token == QXmlStreamReader::Comment) {
+                node.type = XmlNode::Type::Comment;
+                node.text = reader.text().toString();
+            } else if (token == QXmlStreamReader::ProcessingInstruction) {
+                node.type = XmlNode::Type::ProcessingInstruction;
+                node.name = reader.processingInstructionTarget().toString();
+                node.text = reader.processingInstructionData().toString();
+            } else {
+                node.type = reader.isCDATA() ? XmlNode::Type::CData : XmlNode::Type::Text;
+                node.text = reader.text().toString();
+            }
+            stack.last()->children.append(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("Soubor obsahuje neznámou entitu \"%1\".")
+                            .arg(reader.name().toString()));
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        return fail(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2: %3).")
+                        .arg(reader.lineNumber())
+                        .arg(reader.columnNumber())
+                        .arg(reader.errorString()));
+    }
+    if (!haveRoot)
+        return fail(QStringLiteral("Soubor je prázdný."));
+    return root;
+}
+
+namespace {
+
+void writeNode(QXmlStreamWriter &writer, const XmlNode &node)
+{
+    switch (node.type) {
+    case XmlNode::Type::Element:
+        writer.writeStartElement(node.name);
+        for (const auto &[name, value] : node.attributes)
+            writer.writeAttribute(name, value);
+        for (const XmlNode &child : node.children)
+            writeNode(writer, child);
+        writer.writeEndElement();
+        break;
+    case XmlNode::Type::Text:
+        writer.writeCharacters(node.text);
+        break;
+    case XmlNode::Type::CData:
+        writer.writeCDATA(node.text);
+        break;
+    case XmlNode::Type::Comment:
+        writer.writeComment(node.text);
+        break;
+    case XmlNode::Type::ProcessingInstruction:
+        writer.writeProcessingInstruction(node.name, node.text);
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray writeXml(const XmlNode &root)
+{
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    // The texts keep their own white space; indenting would add to it.
+    writer.setAutoFormatting(false);
+    writer.writeStartDocument();
+    writer.writeCharacters(QStringLiteral("\n"));
+    writeNode(writer, root);
+    writer.writeEndDocument();
+    return out;
+}
+
+} // namespace report

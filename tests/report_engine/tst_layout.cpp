@@ -1,0 +1,368 @@
+#include <dataset/memtable.h>
+#include <report_engine/layout.h>
+#include <report_engine/report.h>
+#include <report_engine/templatespec.h>
+#include <report_engine/xmlnode.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+// Appliances (Id, Budova, Nazev, Hodnoceni) and their measurements (Spotrebic_id, Datum).
+struct Data
+{
+    dataset::MemTable appliances;
+    dataset::MemTable measurements;
+
+    Data(const QList<QVariantList> &applianceRows, const QList<QVariantList> &measurementRows)
+    {
+        fill(appliances,
+             {{"Id", dataset::FieldType::Integer},
+              {"Budova", dataset::FieldType::String},
+              {"Nazev", dataset::FieldType::String},
+              {"Hodnoceni", dataset::FieldType::Integer}},
+             applianceRows);
+        fill(measurements,
+             {{"Spotrebic_id", dataset::FieldType::Integer}, {"Datum", dataset::FieldType::String}},
+             measurementRows);
+    }
+
+    static void fill(dataset::MemTable &table,
+                     const QList<std::pair<const char *, dataset::FieldType>> &fields,
+                     const QList<QVariantList> &rows)
+    {
+        QList<dataset::FieldDef> defs;
+        for (const auto &[name, type] : fields) {
+            dataset::FieldDef def;
+            def.name = QString::fromLatin1(name);
+            def.type = type;
+            def.size = 100;
+            defs.append(def);
+        }
+        dataset::MemTable::Loader loader(table, defs);
+        for (const QVariantList &row : rows) {
+            loader.addRow();
+            for (int f = 0; f < row.size(); ++f)
+                loader.setValue(f, row[f]);
+        }
+        loader.finish();
+    }
+};
+
+XmlNode parse(const QByteArray &xml)
+{
+    QString error;
+    const std::optional<XmlNode> root = readXml(xml, &error);
+    if (!root)
+        qFatal("template does not parse: %s", qPrintable(error));
+    return *root;
+}
+
+// Every text of every page, a page per list entry, in placing order.
+QList<QStringList> pageTexts(const Document &doc)
+{
+    QList<QStringList> pages;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QStringList texts;
+        for (const Item &item : doc.page(p).items) {
+            if (item.kind != Item::Kind::Text)
+                continue;
+            QStringList lines;
+            for (const TextLine &line : item.lines)
+                lines.append(line.text);
+            QString text = lines.join(QLatin1Char('|'));
+            text.replace(TotalPagesPlaceholder, QString::number(doc.pageCount()));
+            texts.append(text);
+        }
+        pages.append(texts);
+    }
+    return pages;
+}
+
+std::unique_ptr<ReportBuilder> layOut(const QByteArray &xml, Data &data,
+                                      const QHash<QString, QString> &variables = {})
+{
+    JobData job;
+    job.datasets.insert("frxDBDataset1", &data.appliances);
+    job.datasets.insert("frxDBDataset2", &data.measurements);
+    job.variables = variables;
+    job.printedAt = QDateTime(QDate(2026, 3, 7), QTime(9, 5));
+    auto builder = std::make_unique<ReportBuilder>(compileTemplate(parse(xml)), job);
+    builder->runToEnd();
+    return builder;
+}
+
+QByteArray page(const QByteArray &bands, double height = 100)
+{
+    return "<report><page width=\"100\" height=\"" + QByteArray::number(height)
+        + "\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\">" + bands + "</page></report>";
+}
+
+QByteArray text(const QByteArray &content, double top = 0, double height = 5,
+                const QByteArray &extra = {})
+{
+    return "<text left=\"0\" top=\"" + QByteArray::number(top) + "\" width=\"80\" height=\""
+        + QByteArray::number(height) + "\" " + extra + ">" + content + "</text>";
+}
+
+} // namespace
+
+class TstLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void xmlKeepsWhatTheEngineDoesNotKnow()
+    {
+        const QByteArray xml
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\"Zkouška\" "
+              "x:extra=\"ano\">"
+              "<!-- poznámka --><page width=\"210\"><band type=\"pageHeader\" height=\"5\" "
+              "future=\"1\"><text left=\"0\">Čeština &amp; &lt;znaky&gt;</text>"
+              "<hologram depth=\"3\"><layer/></hologram><![CDATA[surový <text>]]></band>"
+              "</page><?engine hint?></report>";
+        const XmlNode root = parse(xml);
+        const QByteArray written = writeXml(root);
+        QVERIFY2(written.contains("x:extra=\"ano\""), written);
+        QVERIFY(written.contains("<!-- poznámka -->"));
+        QVERIFY(written.contains("<hologram depth=\"3\"><layer/></hologram>"));
+        QVERIFY(written.contains("<![CDATA[surový <text>]]>"));
+        QVERIFY(written.contains("future=\"1\""));
+        QVERIFY(written.contains("<?engine hint?>"));
+        // Written again, it stays the same.
+        QCOMPARE(writeXml(parse(written)), written);
+        // And the unknown object does not stop the known ones.
+        const TemplateSpec spec = compileTemplate(root);
+        QCOMPARE(spec.pages.size(), 1);
+        QCOMPARE(spec.pages[0].bands[0].objects.size(), 1);
+    }
+
+    void badTemplatesAreRefusedWithAReason_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << "prázdný";
+        QTest::newRow("not XML") << QByteArray("toto není XML") << "XML";
+        QTest::newRow("truncated")
+            << QByteArray("<report><page><band type=\"masterData\">") << "XML";
+        QTest::newRow("entities") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"
+            "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><report>&b;</report>")
+                                  << "DTD";
+        QTest::newRow("deeply nested")
+            << QByteArray("<report>").repeated(1) + QByteArray("<a>").repeated(5000)
+                + QByteArray("</a>").repeated(5000) + QByteArray("</report>")
+            << "vnořené";
+        QTest::newRow("another XML") << QByteArray("<html><body/></html>") << "není předlohou";
+    }
+    void badTemplatesAreRefusedWithAReason()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("spatna.fr3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Report report;
+        QString error;
+        QVERIFY(!report.load(path, &error));
+        QVERIFY2(error.startsWith("Předlohu tisku \"" + path + "\" nelze načíst: "),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    void hugeTemplateIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velka.fr3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(50 * 1024 * 1024));
+        file.close();
+        Report report;
+        QString error;
+        QVERIFY(!report.load(path, &error));
+        QVERIFY2(error.contains("příliš velký"), qPrintable(error));
+    }
+
+    void rowsBreakOntoNewPagesWithHeadersAndFooters()
+    {
+        // 80 mm of body less a 10 mm footer: 70 mm, a 10 mm header leaves 6 rows of 10 mm.
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 14; ++i)
+            rows.append({i, "A", QStringLiteral("Spotřebič %1").arg(i), 1});
+        Data data(rows, {});
+        const auto laid
+            = layOut(page("<band type=\"pageHeader\" height=\"10\">" + text("Hlavička")
+                          + "</band>"
+                            "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+                          + text("[Line#]. [frxDBDataset1.\"Nazev\"]")
+                          + "</band>"
+                            "<band type=\"pageFooter\" height=\"10\">"
+                          + text("Strana [Page#] z [TotalPages#]") + "</band>"),
+                     data);
+        const Document &doc = laid->document();
+        const QList<QStringList> pages = pageTexts(doc);
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(
+            pages[0],
+            (QStringList {"Hlavička", "1. Spotřebič 1", "2. Spotřebič 2", "3. Spotřebič 3",
+                          "4. Spotřebič 4", "5. Spotřebič 5", "6. Spotřebič 6", "Strana 1 z 3"}));
+        QCOMPARE(pages[2].first(), "Hlavička");
+        QCOMPARE(pages[2].mid(1, 2), (QStringList {"13. Spotřebič 13", "14. Spotřebič 14"}));
+        QCOMPARE(pages[2].last(), "Strana 3 z 3");
+        QVERIFY(doc.finished());
+        QVERIFY(doc.page(0).items.back().hasTotalPages);
+    }
+
+    void groupsWithAggregatesAndSummary()
+    {
+        Data data({{1, "A", "Vrtačka", 1},
+                   {2, "A", "Pila", 0},
+                   {3, "B", "Fén", 1},
+                   {4, "B", "Lampa", QVariant()},
+                   {5, "C", "Mixér", 0}},
+                  {});
+        const auto laid = layOut(
+            page(
+                "<band type=\"groupHeader\" height=\"5\" "
+                "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                    + text("Budova [frxDBDataset1.\"Budova\"]")
+                    + "</band>"
+                      "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                    + text("[frxDBDataset1.\"Nazev\"]")
+                    + "</band>"
+                      "<band type=\"groupFooter\" height=\"5\">"
+                    + text("Počet [COUNT()], nevyhovuje [COUNTIF(frxDBDataset1.\"Hodnoceni\" = 0)]")
+                    + "</band><band type=\"reportSummary\" height=\"5\">"
+                    + text("Celkem [COUNT()], součet [SUM(frxDBDataset1.\"Hodnoceni\")]")
+                    + "</band>",
+                297),
+            data);
+        const Document &doc = laid->document();
+        QCOMPARE(
+            pageTexts(doc),
+            (QList<QStringList> {{"Budova A", "Vrtačka", "Pila", "Počet 2, nevyhovuje 1",
+                                  "Budova B", "Fén", "Lampa", "Počet 2, nevyhovuje 0", "Budova C",
+                                  "Mixér", "Počet 1, nevyhovuje 1", "Celkem 5, součet 2"}}));
+    }
+
+    void masterDetailLinksEachMasterToItsRows()
+    {
+        // Measurements in date order, appliance ids interleaved; appliance 2 has none.
+        Data data({{1, "A", "Vrtačka", 1}, {2, "A", "Pila", 1}, {3, "B", "Fén", 1}},
+                  {{3, "2024-01-05"}, {1, "2024-02-01"}, {3, "2025-01-05"}, {1, "2025-02-01"}});
+        const QByteArray bands
+            = "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" newPage=\"1\">"
+            + text("[frxDBDataset1.\"Nazev\"]")
+            + "</band><band type=\"detailData\" dataset=\"frxDBDataset2\" height=\"5\" "
+              "masterField=\"Id\" detailField=\"Spotrebic_id\">"
+            + text("[Line#] [frxDBDataset2.\"Datum\"]", 0, 5, "format=\"date\"")
+            + "</band><band type=\"detailFooter\" height=\"5\">" + text("Měření: [COUNT()]")
+            + "</band>";
+        const auto laid = layOut(page(bands), data);
+        const Document &doc = laid->document();
+        QCOMPARE(pageTexts(doc),
+                 (QList<QStringList> {{"Vrtačka", "1 1. 2. 2024", "2 1. 2. 2025", "Měření: 2"},
+                                      {"Pila"},
+                                      {"Fén", "1 5. 1. 2024", "2 5. 1. 2025", "Měření: 2"}}));
+    }
+
+    void textsThatDoNotFitAreMarked_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<bool>("overflow");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("height");
+        QTest::newRow("grow") << QByteArray("fit=\"grow\"") << false << -5 << 0.0;
+        QTest::newRow("cut") << QByteArray("fit=\"cut\"") << true << 2 << 10.0;
+        QTest::newRow("no wrap, cut") << QByteArray("fit=\"cut\" wrap=\"0\"") << true << 1 << 10.0;
+    }
+    void textsThatDoNotFitAreMarked()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(bool, overflow);
+        QFETCH(int, lines);
+        QFETCH(double, height);
+        Data data({{1, "A", QString("slovo ").repeated(60).trimmed(), 1}}, {});
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+                              + text("[frxDBDataset1.\"Nazev\"]", 0, 10, attributes) + "</band>",
+                          297),
+                     data);
+        const Document &doc = laid->document();
+        const Item &item = doc.page(0).items.front();
+        QCOMPARE(item.overflow, overflow);
+        // A negative count is at least that many: how many lines a grown text takes is the font's.
+        if (lines < 0)
+            QVERIFY(int(item.lines.size()) >= -lines);
+        else
+            QCOMPARE(int(item.lines.size()), lines);
+        if (height > 0)
+            QCOMPARE(item.rect.height(), height);
+        else
+            QVERIFY(item.rect.height() > 20);
+        if (overflow)
+            QVERIFY(item.lines.back().text.endsWith("…"));
+    }
+
+    void unknownNamesShowAMarker()
+    {
+        Data data({{1, "A", "Vrtačka", 1}}, {});
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                              + text("[frxDBDataset1.\"Nazevx\"]/[Nikdo]/[Uziv_Nazev]") + "</band>",
+                          297),
+                     data, {{"Uziv_Nazev", "Jan's"}});
+        const Document &doc = laid->document();
+        const QString shown = pageTexts(doc).value(0).value(0);
+        QVERIFY2(shown.contains("Nazevx") && shown.contains("Nikdo") && shown.endsWith("/Jan's"),
+                 qPrintable(shown));
+    }
+
+    void noDataBandWhenTheSourceIsEmpty()
+    {
+        Data data({}, {});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                 + text("[frxDBDataset1.\"Nazev\"]") + "</band><band type=\"noData\" height=\"5\">"
+                 + text("Žádné spotřebiče") + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QCOMPARE(pageTexts(doc), (QList<QStringList> {{"Žádné spotřebiče"}}));
+    }
+
+    void keepTogetherMovesARowWithItsDetails()
+    {
+        // 80 mm of body: the first appliance with 10 measurements (55 mm) fills most of it; the
+        // second (also 55 mm) moves to page 2 whole instead of being split.
+        QList<QVariantList> measurements;
+        for (int m = 0; m < 10; ++m) {
+            measurements.append({1, QStringLiteral("2024-01-%1").arg(m + 10)});
+            measurements.append({2, QStringLiteral("2024-02-%1").arg(m + 10)});
+        }
+        Data data({{1, "A", "Vrtačka", 1}, {2, "A", "Pila", 1}}, measurements);
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+                 "keepTogether=\"1\">"
+                 + text("[frxDBDataset1.\"Nazev\"]")
+                 + "</band><band type=\"detailData\" dataset=\"frxDBDataset2\" height=\"5\" "
+                   "masterField=\"Id\" detailField=\"Spotrebic_id\">"
+                 + text("[frxDBDataset2.\"Datum\"]") + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        const QList<QStringList> pages = pageTexts(doc);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].size(), 11);
+        QCOMPARE(pages[1].first(), "Pila");
+        QCOMPARE(pages[1].size(), 11);
+    }
+};
+
+QTEST_MAIN(TstLayout)
+#include "tst_layout.moc"
