@@ -227,8 +227,6 @@ void TestPainter::items()
     Document doc;
     fillSamplePage(doc);
     const QImage image = render(doc, 0, 254);
-    if (qEnvironmentVariableIsSet("DUMP_PNG"))
-        image.save(qEnvironmentVariable("DUMP_PNG"));
     QCOMPARE(colourName(image.pixel(int(x * PxPerMm), int(y * PxPerMm))), colour);
 }
 
