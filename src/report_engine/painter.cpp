@@ -171,7 +171,14 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, const Pain
             painter.fillRect(r, style.fill);
         switch (item.kind) {
         case Item::Kind::Text:
+            // The layout cut what did not fit; a line still too wide stays inside its object.
+            if (item.overflow) {
+                painter.save();
+                painter.setClipRect(r, Qt::IntersectClip);
+            }
             drawTextLines(painter, doc, item, i, options);
+            if (item.overflow)
+                painter.restore();
             break;
         case Item::Kind::BarCode:
             if (item.resource >= 0)

@@ -45,7 +45,8 @@ void scaleToMillimetres(QPainter &painter, double dpiX, double dpiY);
 // one millimetre and (0, 0) is the page's top-left corner (see scaleToMillimetres); any
 // translation or zoom on top of that is kept. The page background is not painted. Item kinds:
 // - Text and BarCode: the style's fill, then the text lines at their baselines, then the frame;
-//   an overflowing text gets a small red triangle in its top-right corner;
+//   an overflowing text is clipped to its rectangle and gets a small red triangle in its
+//   top-right corner;
 // - Line: from rect.topLeft() to rect.bottomRight() in the style's colour, as wide as its frame;
 // - Rect, Picture, CheckBox: fill, content (the picture stretched into the rectangle, a square
 //   with a check mark), frame. Frame lines are centred on the rectangle's edges.

@@ -176,6 +176,8 @@ private slots:
     void totalPages_data();
     void totalPages();
     void highlight();
+    void overflowClipped_data();
+    void overflowClipped();
 
     void pdf_data();
     void pdf();
@@ -324,6 +326,30 @@ void TestPainter::highlight()
              QStringLiteral("white"));
     QCOMPARE(colourName(image.pixel((QPointF(box.left() + 0.1, 8.4) * PxPerMm).toPoint())),
              QStringLiteral("white"));
+}
+
+void TestPainter::overflowClipped_data()
+{
+    QTest::addColumn<bool>("overflow");
+    QTest::addColumn<bool>("inkOutside");
+    QTest::newRow("overflowing text cut at its rectangle") << true << false;
+    QTest::newRow("other text not clipped") << false << true;
+}
+
+void TestPainter::overflowClipped()
+{
+    QFETCH(bool, overflow);
+    QFETCH(bool, inkOutside);
+    Document doc;
+    Page &page = doc.addPage({60, 20});
+    Item item = sample::text(doc, QStringLiteral("HHHHHHHHHHHH"), 5, 10, 10);
+    item.rect = QRectF(4, 5, 20, 7);
+    item.overflow = overflow;
+    page.items.push_back(item);
+    const QImage image = render(doc, 0, 254);
+    const QImage outside = image.copy(int(24.3 * PxPerMm), 0, int(30 * PxPerMm), image.height());
+    QCOMPARE(inkBox(outside, PxPerMm).isValid(), inkOutside);
+    QVERIFY(inkBox(image.copy(0, 0, int(23.7 * PxPerMm), image.height()), PxPerMm).isValid());
 }
 
 void TestPainter::pdf_data()
