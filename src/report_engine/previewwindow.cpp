@@ -63,14 +63,14 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void show(int page, double pxPerMm, const PaintOptions &options, QSize viewport)
+    void show(int page, double pxPerMm, const PaintOptions &options, QSize space)
     {
         m_page = page;
         m_pxPerMm = pxPerMm;
         m_options = options;
         const QSize paper = paperSize();
-        resize(std::max(viewport.width(), paper.width() + 2 * Margin + Shadow),
-               std::max(viewport.height(), paper.height() + 2 * Margin + Shadow));
+        resize(std::max(space.width(), paper.width() + 2 * Margin + Shadow),
+               std::max(space.height(), paper.height() + 2 * Margin + Shadow));
         update();
     }
 
@@ -334,9 +334,11 @@ double PreviewWindow::zoomFactor() const
     if (m_zoomMode == ZoomMode::Percent || document().pageCount() == 0)
         return m_percent / 100;
     const QSizeF page = document().page(std::min(m_page, document().pageCount() - 1)).sizeMm;
-    const QSize space = m_area->maximumViewportSize() - QSize(2 * Margin + Shadow, 2 * Margin);
+    // One pixel spare, as the page's size is rounded to whole pixels.
+    const QSize space
+        = m_area->maximumViewportSize() - QSize(2 * Margin + Shadow + 1, 2 * Margin + Shadow + 1);
     const double width
-        = (space.width() - m_area->verticalScrollBar()->sizeHint().width()) / page.width();
+        = (space.width() - m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent)) / page.width();
     if (m_zoomMode == ZoomMode::PageWidth)
         return std::max(0.05, width / realSize);
     return std::max(
@@ -373,8 +375,23 @@ void PreviewWindow::updateView()
         options.highlightItem = m_match.item;
         options.highlightLine = m_match.line;
     }
-    m_view->show(m_page, zoomFactor() * logicalDpiX() / 25.4, options,
-                 m_area->maximumViewportSize());
+    const double pxPerMm = zoomFactor() * logicalDpiX() / 25.4;
+    // The view fills the space the scroll bars leave, so a page that fits needs none.
+    QSize space = m_area->maximumViewportSize();
+    if (m_page < document().pageCount()) {
+        const QSize needed = (document().page(m_page).sizeMm * pxPerMm).toSize()
+            + QSize(2 * Margin + Shadow, 2 * Margin + Shadow);
+        const int bar = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const bool vertical = needed.height() > space.height();
+        if (vertical)
+            space.rwidth() -= bar;
+        if (needed.width() > space.width()) {
+            space.rheight() -= bar;
+            if (!vertical && needed.height() > space.height())
+                space.rwidth() -= bar;
+        }
+    }
+    m_view->show(m_page, pxPerMm, options, space);
 }
 
 bool PreviewWindow::findNext(const QString &text)

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -222,10 +223,15 @@ void TestPreview::zoom()
     } else if (action == QLatin1String("Whole page")) {
         QVERIFY(paper.height() <= space.height() && paper.width() <= space.width());
         QVERIFY(paper.height() > space.height() - 40);
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     } else {
-        QVERIFY(paper.width() <= space.width() - area->verticalScrollBar()->sizeHint().width());
-        QVERIFY(paper.width() > space.width() - 60);
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QVERIFY(paper.width() <= space.width() - bar);
+        QVERIFY(paper.width() > space.width() - bar - 40);
         QVERIFY(paper.height() > space.height()); // a page as wide as the window is taller
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     }
     QVERIFY(child<QWidget>(window, "PageView")->width() >= paper.width());
 }
