@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The engine's own settings file ("FRKonfig.ini" in the program directory): window sizes and
+// choices its windows remember between runs.
+namespace report {
+
+// Sets the file; an empty name (the default) keeps the settings for this run only.
+void setSettingsFile(const QString &fileName);
+QString settingsFile();
+
+// A value of the file; the default when it is missing or the file cannot be read.
+QString readSetting(const QString &section, const QString &key, const QString &defaultValue = {});
+
+// Writes the values into a section, keeping everything else in the file. False when the file
+// cannot be written: the engine's windows carry on without remembering.
+bool writeSettings(const QString &section, const QHash<QString, QString> &values);
+
+} // namespace report

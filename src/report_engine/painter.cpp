@@ -1,0 +1,206 @@
+#include "painter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace report {
+
+namespace {
+
+int deviceDpi(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+}
+
+void drawFrame(QPainter &painter, const QRectF &r, const FrameSpec &frame)
+{
+    if (!frame.any() || frame.widthMm <= 0)
+        return;
+    // Square caps close the corners where two sides meet.
+    painter.setPen(QPen(frame.color, frame.widthMm, Qt::SolidLine, Qt::SquareCap));
+    if (frame.left)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame.top)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (frame.right)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (frame.bottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawOverflowMarker(QPainter &painter, const QRectF &r)
+{
+    const double side = std::min(2.0, std::min(r.width(), r.height()) / 2);
+    if (side <= 0)
+        return;
+    QPainterPath triangle;
+    triangle.moveTo(r.right() - side, r.top());
+    triangle.lineTo(r.right(), r.top());
+    triangle.lineTo(r.right(), r.top() + side);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, Qt::red);
+}
+
+void drawCheckBox(QPainter &painter, const QRectF &r, const Style &style, bool checked)
+{
+    const double side = std::min(r.width(), r.height());
+    if (side <= 0)
+        return;
+    const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(
+        QPen(style.color, std::max(0.1, side * 0.06), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(box);
+    if (!checked)
+        return;
+    painter.setPen(QPen(style.color, side * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF mark[] = {box.topLeft() + QPointF(side * 0.2, side * 0.55),
+                            box.topLeft() + QPointF(side * 0.42, side * 0.75),
+                            box.topLeft() + QPointF(side * 0.8, side * 0.25)};
+    painter.drawPolyline(mark, 3);
+}
+
+void drawBarcode(QPainter &painter, const QRectF &r, const BarcodeShape &shape)
+{
+    if (shape.size.width() <= 0 || shape.size.height() <= 0)
+        return;
+    const double sx = r.width() / shape.size.width();
+    const double sy = r.height() / shape.size.height();
+    // Without antialiasing, bars that touch share a device pixel edge instead of leaving a
+    // half-covered seam between them.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF &bar : shape.bars)
+        painter.fillRect(
+            QRectF(r.x() + bar.x() * sx, r.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy),
+            Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int itemIndex,
+                   const PaintOptions &options)
+{
+    if (item.lines.empty())
+        return;
+    const Style &style = doc.style(item.style);
+    if (itemIndex == options.highlightItem && options.highlightLine >= 0
+        && options.highlightLine < int(item.lines.size())) {
+        painter.fillRect(textLineRect(doc, item, item.lines[std::size_t(options.highlightLine)]),
+                         QColor(255, 220, 0));
+    }
+    painter.setFont(textUnitFont(style.font, deviceDpi(painter)));
+    painter.setPen(style.color);
+    for (const TextLine &line : item.lines) {
+        painter.save();
+        painter.translate(line.x, line.y);
+        painter.scale(1 / TextUnitsPerMm, 1 / TextUnitsPerMm);
+        painter.drawText(QPointF(0, 0), lineText(doc, item, line));
+        painter.restore();
+    }
+}
+
+} // namespace
+
+QFont textUnitFont(const FontSpec &spec, int dpi)
+{
+    QFont font(spec.family);
+    // A point is 25.4/72 mm; Qt multiplies point sizes by dpi/72 to get device pixels.
+    font.setPointSizeF(std::max(0.01, spec.sizePt * 25.4 * TextUnitsPerMm / dpi));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QString totalPagesText(const Document &doc)
+{
+    return doc.finished() ? QString::number(doc.pageCount()) : QStringLiteral("?");
+}
+
+QString lineText(const Document &doc, const Item &item, const TextLine &line)
+{
+    if (!item.hasTotalPages)
+        return line.text;
+    return QString(line.text).replace(TotalPagesPlaceholder, totalPagesText(doc));
+}
+
+QRectF textLineRect(const Document &doc, const Item &item, const TextLine &line)
+{
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetricsF metrics(textUnitFont(doc.style(item.style).font, device.logicalDpiY()),
+                                &device);
+    const double ascent = metrics.ascent() / TextUnitsPerMm;
+    const double descent = metrics.descent() / TextUnitsPerMm;
+    return QRectF(line.x, line.y - ascent,
+                  metrics.horizontalAdvance(lineText(doc, item, line)) / TextUnitsPerMm,
+                  ascent + descent);
+}
+
+void scaleToMillimetres(QPainter &painter, double dpiX, double dpiY)
+{
+    painter.resetTransform();
+    painter.scale(dpiX / 25.4, dpiY / 25.4);
+}
+
+void paintPage(QPainter &painter, const Document &doc, int pageIndex, const PaintOptions &options)
+{
+    if (pageIndex < 0 || pageIndex >= doc.pageCount())
+        return;
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    const Page &page = doc.page(pageIndex);
+    for (int i = 0; i < int(page.items.size()); ++i) {
+        const Item &item = page.items[std::size_t(i)];
+        const Style &style = doc.style(item.style);
+        const QRectF r = item.rect;
+        if (item.kind == Item::Kind::Line) {
+            if (style.frame.widthMm > 0) {
+                painter.setPen(
+                    QPen(style.color, style.frame.widthMm, Qt::SolidLine, Qt::SquareCap));
+                painter.drawLine(r.topLeft(), r.bottomRight());
+            }
+            continue;
+        }
+        if (style.fill.isValid() && style.fill.alpha() > 0)
+            painter.fillRect(r, style.fill);
+        switch (item.kind) {
+        case Item::Kind::Text:
+            // The layout cut what did not fit; a line still too wide stays inside its object.
+            if (item.overflow) {
+                painter.save();
+                painter.setClipRect(r, Qt::IntersectClip);
+            }
+            drawTextLines(painter, doc, item, i, options);
+            if (item.overflow)
+                painter.restore();
+            break;
+        case Item::Kind::BarCode:
+            if (item.resource >= 0)
+                drawBarcode(painter, r, doc.barcode(item.resource));
+            drawTextLines(painter, doc, item, i, options);
+            break;
+        case Item::Kind::Picture:
+            if (item.resource >= 0)
+                painter.drawImage(r, doc.picture(item.resource));
+            break;
+        case Item::Kind::CheckBox:
+            drawCheckBox(painter, r, style, item.checked);
+            break;
+        case Item::Kind::Rect:
+        case Item::Kind::Line:
+            break;
+        }
+        drawFrame(painter, r, style.frame);
+        if (item.kind == Item::Kind::Text && item.overflow)
+            drawOverflowMarker(painter, r);
+    }
+    painter.restore();
+}
+
+} // namespace report

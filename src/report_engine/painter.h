@@ -1,0 +1,56 @@
+#pragma once
+
+#include "document.h"
+
+#include <QFont>
+#include <QRectF>
+
+class QPainter;
+class QPaintDevice;
+
+// Draws laid-out pages onto any QPainter: the preview widget, a printer, a PDF writer or an image.
+namespace report {
+
+// Text is drawn in a coordinate system of 1/TextUnitsPerMm mm: font engines keep advances in
+// 1/64 of their pixel size, which at a font size of a few units would let long lines drift.
+inline constexpr double TextUnitsPerMm = 100;
+
+// The font of `spec` for drawing in text units on a device of `dpi` (its logicalDpiY): Qt turns
+// point sizes into pixels by the device's DPI, so the size given here undoes that. Hinting is
+// off, so every device places the glyphs at the same fractional positions.
+QFont textUnitFont(const FontSpec &spec, int dpi);
+
+// What the page shows in place of the total-pages placeholder: the count once the document is
+// finished, else "?".
+QString totalPagesText(const Document &doc);
+
+// The text of a line as drawn (with the total-pages placeholder filled in for such items).
+QString lineText(const Document &doc, const Item &item, const TextLine &line);
+
+// The box a text line covers on the page, in mm (from its ascent to its descent).
+QRectF textLineRect(const Document &doc, const Item &item, const TextLine &line);
+
+struct PaintOptions
+{
+    // One text line drawn with a highlight behind it (the preview's find); -1 = none.
+    int highlightItem = -1;
+    int highlightLine = -1;
+};
+
+// Sets the painter's transform so that one unit is one millimetre on a device of the given
+// resolution, with (0, 0) at the device's origin.
+void scaleToMillimetres(QPainter &painter, double dpiX, double dpiY);
+
+// Draws page `pageIndex` of `doc`. The painter must already be transformed so that one unit is
+// one millimetre and (0, 0) is the page's top-left corner (see scaleToMillimetres); any
+// translation or zoom on top of that is kept. The page background is not painted. Item kinds:
+// - Text and BarCode: the style's fill, then the text lines at their baselines, then the frame;
+//   an overflowing text is clipped to its rectangle and gets a small red triangle in its
+//   top-right corner;
+// - Line: from rect.topLeft() to rect.bottomRight() in the style's colour, as wide as its frame;
+// - Rect, Picture, CheckBox: fill, content (the picture stretched into the rectangle, a square
+//   with a check mark), frame. Frame lines are centred on the rectangle's edges.
+void paintPage(QPainter &painter, const Document &doc, int pageIndex,
+               const PaintOptions &options = {});
+
+} // namespace report

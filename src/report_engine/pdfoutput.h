@@ -1,0 +1,28 @@
+#pragma once
+
+#include "document.h"
+
+#include <QString>
+
+class QPageLayout;
+
+namespace report {
+
+// The layout of a page of sizeMm without margins; a page wider than high is a landscape sheet
+// of the matching portrait size, so printers find their standard paper.
+QPageLayout pageLayoutFor(QSizeF sizeMm);
+
+// Writes every page of `doc` to a PDF file at 1200 dpi, each page of its own size, texts as text
+// with the fonts embedded. The document title becomes the PDF title, `creator` its creator. The
+// file is written to a temporary file that replaces `fileName` only once it is complete. On
+// failure returns false and sets `error` to a Czech text naming the file.
+bool writePdf(const Document &doc, const QString &fileName, const QString &creator,
+              QString *error = nullptr);
+
+// The same for a report still being laid out: pages are written while the producer makes them,
+// so the PDF writer never holds more than one page. A page showing the total page count is
+// written once the producer has finished.
+bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
+              QString *error = nullptr);
+
+} // namespace report

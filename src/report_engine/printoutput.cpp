@@ -1,0 +1,135 @@
+#include "printoutput.h"
+
+#include "painter.h"
+#include "pdfoutput.h"
+#include "translations.h"
+#include "utilities/dialogrun.h"
+#include "utilities/messages.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace report {
+
+namespace {
+
+const QString PrintCaption = QStringLiteral("Tisk");
+
+bool noPrinterAvailable(const QPrinter &printer)
+{
+    // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
+    return printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty();
+}
+
+} // namespace
+
+void produceAll(PageProducer &producer)
+{
+    while (!producer.document().finished() && producer.produceMore()) { }
+}
+
+QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
+{
+    QList<int> pages;
+    switch (printer.printRange()) {
+    case QPrinter::CurrentPage:
+        if (currentPage >= 0 && currentPage < pageCount)
+            pages << currentPage;
+        break;
+    case QPrinter::PageRange:
+        for (int page = 0; page < pageCount; ++page) {
+            if (printer.pageRanges().contains(page + 1))
+                pages << page;
+        }
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        for (int page = 0; page < pageCount; ++page)
+            pages << page;
+        break;
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
+bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error)
+{
+    const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
+    if (pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Zvolený rozsah neobsahuje žádnou stranu sestavy.");
+        return false;
+    }
+    // The printer's own copies are made by its driver; the others are printed here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QList<int> sequence;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            sequence += pages;
+    } else {
+        for (int page : pages)
+            sequence += QList<int>(copies, page);
+    }
+
+    printer.setFullPage(true);
+    printer.setDocName(doc.title);
+    printer.setPageLayout(pageLayoutFor(doc.page(sequence.first()).sizeMm));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("Tisk na tiskárně \"%1\" nelze zahájit.")
+                         .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                              : printer.printerName());
+        return false;
+    }
+    for (int i = 0; i < sequence.size(); ++i) {
+        const int page = sequence[i];
+        if (i > 0) {
+            printer.setPageLayout(pageLayoutFor(doc.page(page).sizeMm));
+            if (!printer.newPage())
+                break;
+        }
+        scaleToMillimetres(painter, printer.logicalDpiX(), printer.logicalDpiY());
+        paintPage(painter, doc, page);
+    }
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("Tisk se nepodařilo dokončit.");
+        return false;
+    }
+    return true;
+}
+
+bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int currentPage)
+{
+    if (doc.pageCount() == 0)
+        return false;
+    if (noPrinterAvailable(printer)) {
+        ShowWarning(PrintCaption, QStringLiteral("Není nainstalována žádná tiskárna."),
+                    QStringLiteral("Sestavu nelze vytisknout, protože v systému není "
+                                   "nainstalována žádná tiskárna. Nainstalujte tiskárnu, nebo "
+                                   "sestavu uložte do souboru PDF."));
+        return false;
+    }
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    dialog->setWindowTitle(tr("Print"));
+    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+                       | QAbstractPrintDialog::PrintCollateCopies
+                       | QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setMinMax(1, doc.pageCount());
+    if (runForm(std::move(dialog), [](QDialog &, int) {}) != ModalResult::Ok)
+        return false;
+    QString error;
+    if (!printPages(doc, printer, currentPage, &error)) {
+        ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

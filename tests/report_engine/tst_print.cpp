@@ -1,0 +1,140 @@
+#include "report_engine/printoutput.h"
+#include "sampledocs.h"
+#include "utilities/dialogseam.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+// Answers every dialog with `result` and records what was asked.
+struct Answering
+{
+    QList<DialogRequest> requests;
+    explicit Answering(int result)
+    {
+        setDialogInterceptor([this, result](const DialogRequest &request) {
+            requests.append(request);
+            return DialogAnswer {result, {}};
+        });
+    }
+    ~Answering() { setDialogInterceptor({}); }
+    Answering(const Answering &) = delete;
+    Answering &operator=(const Answering &) = delete;
+};
+
+} // namespace
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noPrinterInstalled();
+    void pages_data();
+    void pages();
+    void cancelled();
+};
+
+void TestPrint::noPrinterInstalled()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here");
+    Document doc;
+    sample::fillPages(doc, 2);
+    Answering answers(ModalResult::Ok);
+    QPrinter printer;
+    QVERIFY(!printDocument(doc, printer));
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].kind, DialogRequest::Kind::Message);
+    QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+}
+
+void TestPrint::pages_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("all") << int(QPrinter::AllPages) << 0 << 0 << 1 << false << false << "1 2 3";
+    QTest::newRow("range") << int(QPrinter::PageRange) << 2 << 3 << 1 << false << false << "2 3";
+    QTest::newRow("current page (the second)")
+        << int(QPrinter::CurrentPage) << 0 << 0 << 1 << false << false << "2";
+    QTest::newRow("last page first")
+        << int(QPrinter::AllPages) << 0 << 0 << 1 << false << true << "3 2 1";
+    QTest::newRow("copies, each page together")
+        << int(QPrinter::PageRange) << 1 << 2 << 2 << false << false << "1 1 2 2";
+    QTest::newRow("copies collated")
+        << int(QPrinter::PageRange) << 1 << 2 << 2 << true << false << "1 2 1 2";
+}
+
+// A printer writing PDF stands in for a real one: the pages it received are read back.
+void TestPrint::pages()
+{
+    QFETCH(int, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QString, printed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
+    Document doc;
+    sample::fillPages(doc, 3);
+    doc.setFinished(true);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::PrintRange(range));
+    if (from > 0)
+        printer.setFromTo(from, to);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+
+    Answering answers(ModalResult::Ok);
+    QVERIFY(printDocument(doc, printer, nullptr, 1));
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].kind, DialogRequest::Kind::Other);
+    QCOMPARE(answers.requests[0].name, QStringLiteral("PrintDialog"));
+
+    QString text;
+    SAMPLE_RUN_TOOL(text, "pdftotext", path, "-");
+    QStringList numbers;
+    const QRegularExpression page(QStringLiteral("Obsah strany (\\d)"));
+    for (auto it = page.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1);
+    QCOMPARE(numbers.join(' '), printed);
+    QVERIFY2(text.contains(QStringLiteral("Strana %1 z 3").arg(printed.left(1))), qPrintable(text));
+}
+
+void TestPrint::cancelled()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
+    Document doc;
+    sample::fillPages(doc, 2);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Answering answers(ModalResult::Cancel);
+    QVERIFY(!printDocument(doc, printer));
+    QCOMPARE(answers.requests.size(), 1);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
