@@ -1,3 +1,4 @@
+#include "fr_report.h"
 #include "hlavni_f.h"
 
 #include "dataset/numberformat.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     Thlavni window;
     if (window.StartupAborted())
         return 1;
+    // Second, as it reads the main window's language setting.
+    TFR reportModule;
     window.show();
     return app.exec();
 }

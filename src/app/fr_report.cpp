@@ -1,0 +1,138 @@
+#include "fr_report.h"
+
+#include "hlavni_f.h"
+
+#include "report_engine/enginesettings.h"
+#include "report_engine/pdfoutput.h"
+#include "report_engine/previewwindow.h"
+#include "report_engine/printoutput.h"
+#include "report_engine/report.h"
+#include "report_engine/translations.h"
+#include "utilities/messages.h"
+#include "utilities/webbase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+TFR *FR = nullptr;
+
+namespace {
+
+const QString DataSource1 = QStringLiteral("frxDBDataset1");
+const QString DataSource2 = QStringLiteral("frxDBDataset2");
+
+// The problems a job met while it was laid out, said once after the run.
+void reportProblems(const report::Document &doc)
+{
+    if (doc.errors.isEmpty())
+        return;
+    QStringList unique;
+    for (const QString &e : doc.errors) {
+        if (!unique.contains(e))
+            unique.append(e);
+    }
+    ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"),
+               QStringLiteral("Sestava byla vytvořena, ale předloha tisku obsahuje chyby. Místa, "
+                              "kterých se týkají, jsou v sestavě vyznačena."),
+               unique.mid(0, 20).join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+TFR::TFR(QObject *parent) : QObject(parent), m_report(new report::Report)
+{
+    setObjectName(QStringLiteral("FR"));
+    FR = this;
+    SetReportRunner(this);
+    DataModuleCreate();
+}
+
+TFR::~TFR()
+{
+    if (ReportRunner() == this)
+        SetReportRunner(nullptr);
+    if (FR == this)
+        FR = nullptr;
+    delete m_report;
+}
+
+void TFR::DataModuleCreate()
+{
+    AdresarProgramu = ProgramDirectory();
+    report::setSettingsFile(EngineSettingsFile());
+    if (!hlavni)
+        return;
+    if (hlavni->NastavProgramu.Jazyk == QLatin1String("Czech"))
+        NastavitJazykTisku(0);
+    else if (hlavni->NastavProgramu.Jazyk == QLatin1String("Slovak"))
+        NastavitJazykTisku(1);
+}
+
+QString TFR::EngineSettingsFile() const
+{
+    return AdresarProgramu + QStringLiteral("FRKonfig.ini");
+}
+
+void TFR::NastavitJazykTisku(qint32 Index)
+{
+    const char *language = Index == 0 ? "Czech" : Index == 1 ? "Slovak" : nullptr;
+    if (!language)
+        return;
+    const QString file = AdresarProgramu + QStringLiteral("Lokalizace") + QDir::separator()
+        + QLatin1String(language) + QStringLiteral(".xml");
+    if (QFileInfo(file).isFile())
+        report::loadTranslations(file);
+}
+
+bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
+                      const QString &templateFile, const TReportVariables &vars,
+                      TReportRunMode runMode)
+{
+    report::Report &r = *m_report;
+    r.bindDataset(DataSource1, &first);
+    r.bindDataset(DataSource2, second);
+    QString error;
+    if (!r.load(templateFile, &error)) {
+        ShowInfo(QStringLiteral("Tisk"), error);
+        return true;
+    }
+    r.clearVariables();
+    for (int i = 0; i < vars.Count(); ++i)
+        r.setVariable(vars.Keys(i), vars.Data(i));
+
+    switch (runMode) {
+    case rmPreview: {
+        std::unique_ptr<report::ReportBuilder> builder = r.prepare();
+        report::showPreview(*builder, QApplication::activeWindow());
+        reportProblems(builder->document());
+        break;
+    }
+    case rmPrint: {
+        std::unique_ptr<report::ReportBuilder> builder = r.prepare();
+        builder->runToEnd();
+        QPrinter printer(QPrinter::HighResolution);
+        report::printDocument(builder->document(), printer, QApplication::activeWindow());
+        reportProblems(builder->document());
+        break;
+    }
+    case rmPdfExport: {
+        std::unique_ptr<report::ReportBuilder> builder
+            = r.prepare(QGuiApplication::applicationDisplayName());
+        const QString creator = QStringLiteral("Lumeta ") + WebBaseAddress();
+        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error))
+            ShowInfo(QStringLiteral("Tisk"), error);
+        else
+            reportProblems(builder->document());
+        break;
+    }
+    case rmDesigner:
+        ShowInfo(QStringLiteral("Editor předloh tisku"),
+                 QStringLiteral("Editor předloh tisku zatím není k dispozici. Předlohu lze "
+                                "upravit v textovém editoru; její popis je v dokumentaci "
+                                "programu."));
+        break;
+    }
+    return true;
+}
