@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include "barcode.h"
+#include "painter.h"
 
 #include <dataset/memtable.h>
 
@@ -13,9 +14,21 @@ namespace report {
 
 namespace {
 
-// Text is measured in hundredths of a millimetre with hinting off, so every device breaks lines
-// where the layout did.
-constexpr double UnitsPerMm = 100.0;
+// Text is measured in the painter's units (hundredths of a millimetre) with hinting off, so
+// every device breaks lines where the layout did.
+constexpr double UnitsPerMm = TextUnitsPerMm;
+constexpr int MeasuringDpi = 72;
+
+const QImage &measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(MeasuringDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(MeasuringDpi / 0.0254));
+        return image;
+    }();
+    return device;
+}
 constexpr double Epsilon = 0.01;
 const QString Ellipsis = QStringLiteral("…");
 
@@ -40,16 +53,9 @@ public:
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             auto entry = std::make_shared<MeasuredFont>();
-            QFont f(spec.family);
-            f.setPixelSize(qMax(1, qRound(spec.sizePt * 25.4 / 72.0 * UnitsPerMm)));
-            f.setBold(spec.bold);
-            f.setItalic(spec.italic);
-            f.setUnderline(spec.underline);
-            f.setStrikeOut(spec.strikeOut);
-            f.setHintingPreference(QFont::PreferNoHinting);
-            f.setKerning(true);
-            entry->font = f;
-            entry->metrics = std::make_unique<QFontMetricsF>(f);
+            // The font the painter draws with, measured on a device of the same resolution.
+            entry->font = textUnitFont(spec, MeasuringDpi);
+            entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
             it = m_fonts.insert(key, entry);
         }
         return **it;
@@ -73,7 +79,7 @@ public:
                 result.append(paragraph);
                 continue;
             }
-            QTextLayout layout(paragraph, f.font);
+            QTextLayout layout(paragraph, f.font, &measuringDevice());
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
