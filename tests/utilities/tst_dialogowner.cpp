@@ -1,4 +1,5 @@
 #include "modalhelper.h"
+#include "utilities/about.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"
 #include "utilities/textdialogs.h"
@@ -75,6 +76,8 @@ void runRoutine(const QString &routine)
         ShowText(QStringLiteral("Statistika"), QStringLiteral("Spotřebičů: 3"), false);
     else if (routine == QLatin1String("TConfirmEditForm"))
         TConfirmEditForm::Execute(QStringLiteral("Záznam byl změněn"), QStringLiteral("Uložit?"));
+    else if (routine == QLatin1String("ShowAbout"))
+        ShowAbout(QStringLiteral("Revize"), QStringLiteral("1.0.0"));
     else if (routine == QLatin1String("ChooseOpenFile"))
         ChooseOpenFile(nullptr, QStringLiteral("Vyberte soubor"), QString(), QString());
     else
@@ -105,6 +108,8 @@ private slots:
             row("AskYesNoCancel") << true;
             row("InputDialog") << true;
             row("ShowTextEx") << true;
+            // Built as a child of the main window; run, it belongs to the active one.
+            row("ShowAbout") << true;
             // Placed at the centre of the screen, as it always was.
             row("TConfirmEditForm") << false;
             row("ChooseOpenFile") << false;
