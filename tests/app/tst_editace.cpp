@@ -863,6 +863,8 @@ private slots:
         QPointer<QWidget> owner;
         whenShown(QStringLiteral("ShowInfo"), [&](QDialog *message) {
             owner = message->parentWidget();
+            // The window manager moves on only once the message has the keys.
+            QVERIFY(QTest::qWaitFor([message] { return QApplication::activeWindow() == message; }));
             s.w->activateWindow();
             pressKey(message, Qt::Key_Return);
         });

@@ -135,6 +135,7 @@ private slots:
         whenShown(routine, [&](QDialog *dialog) {
             parent = dialog->parentWidget();
             offCentre = dialog->geometry().center() - owner->geometry().center();
+            QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
             other->activateWindow(); // the window manager's choice once the dialog is gone
             dialog->done(ModalResult::Cancel);
         });
@@ -183,6 +184,8 @@ private slots:
         whenShown(QStringLiteral("InputDialog"), [&](QDialog *input) {
             whenShown(QStringLiteral("ShowInfo"), [&](QDialog *message) {
                 ownedByInput = message->parentWidget() == input;
+                QVERIFY(
+                    QTest::qWaitFor([message] { return QApplication::activeWindow() == message; }));
                 w.main.activateWindow();
                 message->done(ModalResult::Ok);
             });
