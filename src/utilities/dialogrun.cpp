@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QWindow>
 
 QWidget *mainWindow()
 {
@@ -16,12 +17,40 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+namespace {
+
+QPointer<QWidget> &lastActiveWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// While the program is in the background (another program active) a dialog still belongs to
+// the window the user left, not to whichever window happens to be the main one.
+void trackActiveWindow()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
+        if (QWidget *active = QApplication::activeWindow())
+            lastActiveWindow() = active;
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(trackActiveWindow)
+
+} // namespace
+
 QWidget *activeForm()
 {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget *active = QApplication::activeWindow())
         return active;
+    if (QWidget *last = lastActiveWindow(); last && last->isVisible())
+        return last;
     return mainWindow();
 }
 
@@ -60,12 +89,43 @@ void keepAboveStayOnTopWindows(QDialog &dialog)
     }
 }
 
+// When a dialog closes, the window manager activates a window of its own choosing: after a
+// message from the record editor that was the main window, and the next key pressed its
+// "Konec" button. The window the dialog belongs to is made active again, with its focus where
+// it was; a caller that wants the focus elsewhere sets it after the dialog returns.
+class GiveBackActivation
+{
+public:
+    explicit GiveBackActivation(QWidget *window)
+        : m_window(window), m_focus(window ? window->focusWidget() : nullptr)
+    { }
+    ~GiveBackActivation()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        if (m_focus && m_focus->window() == m_window && m_focus->isVisible()
+            && m_focus->isEnabled())
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    GiveBackActivation(const GiveBackActivation &) = delete;
+    GiveBackActivation &operator=(const GiveBackActivation &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
 } // namespace
 
 DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
                        const DialogTextReader &readText)
 {
-    if (std::optional<DialogAnswer> intercepted = interceptDialog(request))
+    DialogRequest owned = request;
+    owned.parent = activeForm();
+    const GiveBackActivation giveBack(owned.parent);
+    if (std::optional<DialogAnswer> intercepted = interceptDialog(owned))
         return *intercepted;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return {ModalResult::None, {}};
@@ -73,6 +133,9 @@ DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
     // Guarded, because the owner window may delete its child dialogs while this one runs.
     QPointer<QDialog> dialog = build().release();
     const auto freeDialog = qScopeGuard([&dialog] { delete dialog.data(); });
+    // Owned by that window, the dialog is centred on it and stays in front of it.
+    if (dialog->parentWidget() != owned.parent)
+        dialog->setParent(owned.parent, dialog->windowFlags());
     keepAboveStayOnTopWindows(*dialog);
     const int code = dialog->exec();
     DialogAnswer answer;

@@ -13,8 +13,8 @@ class QWidget;
 // The program's main window, or null while it does not exist.
 QWidget *mainWindow();
 
-// The window a message belongs to and is centred on: the open modal dialog, else the active
-// window, else the main window.
+// The window a dialog belongs to and is centred on: the open modal dialog, else the active
+// window, else the window of the program that was active last, else the main window.
 QWidget *activeForm();
 
 // A window that cannot be resized, with a title bar and a close box only; a valid clientSize
@@ -31,6 +31,8 @@ using DialogTextReader = std::function<QString(QDialog &)>;
 // Gives the request to the test interceptor; without one, builds the dialog, runs it modally,
 // reads its text and frees it, also when building or running throws. A window closed without a
 // choice (Escape, close box) answers Cancel; where no widget can be shown the answer is None.
+// The dialog belongs to activeForm() (told to the interceptor as the request's parent), whatever
+// parent the builder gave it; once it is gone, that window is active again with its focus back.
 DialogAnswer runDialog(const DialogRequest &request, const DialogBuilder &build,
                        const DialogTextReader &readText = {});
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 // Modal results with which dialogs close; callers compare against these numbers.
 namespace ModalResult {
 inline constexpr int None = 0; // no window could be shown
@@ -45,6 +47,9 @@ struct DialogRequest
     QString directory; // file dialogs: initial folder
     QString defaultSuffix; // save dialog: the extension added to a name typed without one
     bool confirmOverwrite = false; // save dialog: asks before an existing file is replaced
+    // The window the dialog belongs to and is centred on, chosen when it is run (see
+    // activeForm); it gets its activation and focus back when the dialog closes.
+    QWidget *parent = nullptr;
 };
 
 struct DialogAnswer

@@ -77,7 +77,7 @@ bool InputDialog(const QString &caption, const QString &prompt, const QString &d
     const DialogAnswer answer = runDialog(
         request,
         [&request, numbersOnly] {
-            auto form = std::make_unique<QDialog>(mainWindow());
+            auto form = std::make_unique<QDialog>(activeForm());
             form->setObjectName(request.name);
             setFixedDialogBorder(*form, QSize(280, 140));
             form->setWindowTitle(request.caption);
@@ -127,7 +127,7 @@ void ShowTextEx(const QString &caption, const QString &text, int width, int heig
     request.icon = QStringLiteral("none");
 
     runDialog(request, [&] {
-        auto form = std::make_unique<QDialog>(mainWindow());
+        auto form = std::make_unique<QDialog>(activeForm());
         form->setObjectName(request.name);
         setFixedDialogBorder(
             *form,

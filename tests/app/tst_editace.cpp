@@ -1,3 +1,4 @@
+#include "../utilities/modalhelper.h"
 #include "apptestfixture.h"
 
 #include "app/editace_f.h"
@@ -764,6 +765,125 @@ private slots:
         QVERIFY(s.app.dialogs.seen.isEmpty());
         s.reopen();
         QCOMPARE(s.w->MemSpotrebice->asString(QStringLiteral("Nazev")), nameInFile);
+    }
+
+    // A dialog belongs to the window it is asked from: the editor's own messages and questions
+    // to the editor, which is then the active window again with the focus where it was or where
+    // the message sends the user; a question asked as the user enters the main window to that.
+    void dialogsBelongToTheWindowTheyAreAskedFrom_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("focusAfter");
+
+        QTest::newRow("refusal of the main window") << "refusal" << 1 << "ShowInfo"
+                                                    << "hlavni"
+                                                    << "";
+        QTest::newRow("missing name") << "save" << 1 << "ShowInfo"
+                                      << "editace"
+                                      << "Ed_Nazev";
+        QTest::newRow("close question, Zrušit") << "close" << 2 << "AskYesNoCancel"
+                                                << "editace"
+                                                << "Ed_Typ";
+        QTest::newRow("chooser, Zrušit") << "chooser" << 2 << "interak_panel"
+                                         << "editace"
+                                         << "Ed_Typ";
+        QTest::newRow("leave question, Zrušit") << "leave" << 2 << "TConfirmEditForm"
+                                                << "hlavni"
+                                                << "Ed_Typ";
+    }
+
+    void dialogsBelongToTheWindowTheyAreAskedFrom()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, answer);
+        QFETCH(QString, dialog);
+        QFETCH(QString, parent);
+        QFETCH(QString, focusAfter);
+
+        Session s;
+        Teditace *e = nullptr;
+        if (scenario == QLatin1String("refusal")) {
+            QCOMPARE(activate(s.w), s.w);
+        } else {
+            s.addAppliance(QStringLiteral("Vrtačka"));
+            e = s.open("Akce_Editace_spotr");
+            QVERIFY(e);
+            if (scenario == QLatin1String("save"))
+                e->Akce_Novy->trigger();
+            else if (scenario != QLatin1String("chooser"))
+                retype(e->FrameSpotr->Ed_Nazev, QStringLiteral("Pila"));
+            child<QWidget>(e->FrameSpotr, "Ed_Typ")->setFocus();
+        }
+
+        s.app.dialogs.seen.clear();
+        s.app.dialogs.answer(answer);
+        if (scenario == QLatin1String("refusal"))
+            s.w->Akce(QStringLiteral("Akce_Editace_mer"))->trigger();
+        else if (scenario == QLatin1String("save"))
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_S, Qt::ControlModifier);
+        else if (scenario == QLatin1String("close"))
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        else if (scenario == QLatin1String("chooser"))
+            QTest::mouseClick(e->FrameSpotr->SB_Pomocnik, Qt::LeftButton);
+        else
+            activate(s.w);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(s.app.dialogs.seen.size(), 1);
+        const DialogRequest &r = s.app.dialogs.seen.first();
+        QCOMPARE(r.name, dialog);
+        QVERIFY(r.parent);
+        QCOMPARE(r.parent->objectName(), parent);
+        if (!e) {
+            QCOMPARE(QApplication::activeWindow(), s.w);
+            return;
+        }
+        QCOMPARE(s.editor(), e);
+        QCOMPARE(QApplication::activeWindow(), e);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+        e->Akce_Storno->trigger();
+    }
+
+    // The user's report: Ctrl+S on a new appliance without a name, Enter on the message, then
+    // typing the name. As the message closed, the window manager activated the main window, and
+    // the keys went there (a space pressed its focused "Konec" button).
+    void typingAfterTheMessageGoesToTheName()
+    {
+        Session s;
+        Teditace *e = s.open("Akce_Editace_spotr");
+        QVERIFY(e);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Insert);
+        QCOMPARE(s.w->MemSpotrebice->state(), TableState::Insert);
+        child<QWidget>(e->FrameSpotr, "Ed_Typ")->setFocus();
+
+        setDialogInterceptor({});
+        QPointer<QWidget> owner;
+        whenShown(QStringLiteral("ShowInfo"), [&](QDialog *message) {
+            owner = message->parentWidget();
+            // The window manager moves on only once the message has the keys.
+            QVERIFY(QTest::qWaitFor([message] { return QApplication::activeWindow() == message; }));
+            s.w->activateWindow();
+            pressKey(message, Qt::Key_Return);
+        });
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        setDialogInterceptor([&s](const DialogRequest &r) { return s.app.dialogs.respond(r); });
+
+        QCOMPARE(owner.data(), e);
+        QCOMPARE(QApplication::activeWindow(), e);
+        QCOMPARE(QApplication::focusWidget(), e->FrameSpotr->Ed_Nazev);
+        for (const QChar c : QStringLiteral("Nová vrtačka"))
+            QTest::sendKeyEvent(QTest::Click, static_cast<QWindow *>(nullptr),
+                                c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QCOMPARE(e->FrameSpotr->Ed_Nazev->text(), QString("Nová vrtačka"));
+        QVERIFY(s.app.dialogs.seen.isEmpty());
+        QVERIFY(s.w->isVisible());
+        QCOMPARE(s.editor(), e);
+        e->Akce_Storno->trigger();
     }
 
     void navigatorRefusesToMoveWhileEditing_data()
