@@ -14,6 +14,7 @@
 #include "dataset/datasource.h"
 #include "dataset/memtable.h"
 #include "utilities/clock.h"
+#include "utilities/dialogrun.h"
 #include "utilities/messages.h"
 #include "utilities/uconfirmedit.h"
 
@@ -460,7 +461,7 @@ bool Teditace::event(QEvent *event)
     // Only leaving for another window of the program counts; the editor's own messages and
     // dialogs, which are modal, do not.
     if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_deactivating
-        && !QApplication::activeModalWidget()) {
+        && !QApplication::activeModalWidget() && !returningFromDialog(this)) {
         if (!QApplication::activeWindow())
             m_leftProgram = true; // the question waits for the return to the program
         else if (QApplication::activeWindow() != this)
@@ -497,8 +498,7 @@ void Teditace::FormDeactivate()
 
 void Teditace::returnToEditor()
 {
-    raise();
-    activateWindow();
+    returnToWindow(this);
 }
 
 bool Teditace::ZavritOtevreny()

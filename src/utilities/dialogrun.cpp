@@ -1,6 +1,7 @@
 #include "dialogrun.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -25,21 +26,64 @@ QPointer<QWidget> &lastActiveWindow()
     return window;
 }
 
+// The window a dialog just gave back its activation to, and since when.
+struct Return
+{
+    QPointer<QWidget> window;
+    QElapsedTimer since;
+};
+
+Return &pendingReturn()
+{
+    static Return r;
+    return r;
+}
+
+constexpr qint64 ReturnSettlesMs = 700;
+
 // While the program is in the background (another program active) a dialog still belongs to
-// the window the user left, not to whichever window happens to be the main one.
+// the window the user left, not to whichever window happens to be the main one. Right after a
+// dialog closed, a window manager may activate the main window instead (openbox passes over a
+// tool window); the dialog's window is activated again then.
 void trackActiveWindow()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
     QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
-        if (QWidget *active = QApplication::activeWindow())
+        QWidget *active = QApplication::activeWindow();
+        if (active)
             lastActiveWindow() = active;
+        // Only the window manager's fall-back to the main window is undone; a window the
+        // program itself activates after the dialog stays active.
+        const Return &r = pendingReturn();
+        if (active && active == mainWindow() && r.window && r.window != active
+            && r.window->isVisible() && !QApplication::activeModalWidget()
+            && returningFromDialog(r.window)) {
+            r.window->raise();
+            r.window->activateWindow();
+        }
     });
 }
 Q_COREAPP_STARTUP_FUNCTION(trackActiveWindow)
 
 } // namespace
+
+bool returningFromDialog(const QWidget *window)
+{
+    const Return &r = pendingReturn();
+    return window && r.window == window && r.since.isValid() && r.since.elapsed() < ReturnSettlesMs;
+}
+
+void returnToWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    pendingReturn().window = window;
+    pendingReturn().since.start();
+    window->raise();
+    window->activateWindow();
+}
 
 QWidget *activeForm()
 {
@@ -106,8 +150,7 @@ public:
         if (m_focus && m_focus->window() == m_window && m_focus->isVisible()
             && m_focus->isEnabled())
             m_focus->setFocus(Qt::ActiveWindowFocusReason);
-        m_window->raise();
-        m_window->activateWindow();
+        returnToWindow(m_window);
     }
     GiveBackActivation(const GiveBackActivation &) = delete;
     GiveBackActivation &operator=(const GiveBackActivation &) = delete;

@@ -17,6 +17,15 @@ QWidget *mainWindow();
 // window, else the window of the program that was active last, else the main window.
 QWidget *activeForm();
 
+// True for a moment after a dialog of `window` closed, while the window manager may still
+// activate another window of the program before `window` is made active again: that is no
+// leaving of `window` by the user.
+bool returningFromDialog(const QWidget *window);
+
+// Raises and activates `window` as a closing dialog does, with the same guard against the
+// window manager activating the main window in the next moment.
+void returnToWindow(QWidget *window);
+
 // A window that cannot be resized, with a title bar and a close box only; a valid clientSize
 // fixes its inner size.
 void setFixedDialogBorder(QDialog &dialog, const QSize &clientSize = {});
