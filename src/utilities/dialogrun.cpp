@@ -45,11 +45,32 @@ constexpr qint64 ReturnSettlesMs = 700;
 // the window the user left, not to whichever window happens to be the main one. Right after a
 // dialog closed, a window manager may activate the main window instead (openbox passes over a
 // tool window); the dialog's window is activated again then.
+// A click or a key of the user's own ends the guard: a window the user goes to stays active.
+class UserInputEndsReturn : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::KeyPress:
+            pendingReturn().window = nullptr;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void trackActiveWindow()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
+    app->installEventFilter(new UserInputEndsReturn(app));
     QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
         QWidget *active = QApplication::activeWindow();
         if (active)

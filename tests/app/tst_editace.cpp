@@ -758,9 +758,11 @@ private slots:
         }
         QCOMPARE(s.w->MemSpotrebice->asString(QStringLiteral("Nazev")), nameInFile);
 
-        // Leaving without changes asks nothing.
+        // Leaving without changes asks nothing (the user clicks into the main window: right
+        // after a dialog, only that counts as leaving, not a window manager's choice).
         s.app.dialogs.seen.clear();
         QCOMPARE(activate(e), e);
+        QTest::mouseClick(s.w->La_SpotrebPocitadlo, Qt::LeftButton);
         QCOMPARE(activate(s.w), s.w);
         QVERIFY(s.app.dialogs.seen.isEmpty());
         s.reopen();
