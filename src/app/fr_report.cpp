@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScopeGuard>
 
 TFR *FR = nullptr;
 
@@ -93,6 +94,11 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
     report::Report &r = *m_report;
     r.bindDataset(DataSource1, &first);
     r.bindDataset(DataSource2, second);
+    // The tables live only as long as the call: none may stay bound after it.
+    const auto unbind = qScopeGuard([&r] {
+        r.bindDataset(DataSource1, nullptr);
+        r.bindDataset(DataSource2, nullptr);
+    });
     QString error;
     if (!r.load(templateFile, &error)) {
         ShowInfo(QStringLiteral("Tisk"), error);

@@ -1,0 +1,770 @@
+// The report module run through the real print commands, the record store's report queries and
+// the report engine: what the shipped templates print, and what the module adds around a job.
+
+#include "apptestfixture.h"
+
+#include "app/fr_report.h"
+#include "report_engine/previewwindow.h"
+#include "report_engine/report.h"
+#include "report_engine/translations.h"
+#include "utilities/application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+
+#ifdef Q_OS_UNIX
+#    include <csignal>
+#    include <sys/resource.h>
+#endif
+
+namespace {
+
+const QString PdfName = QStringLiteral("novy_soubor.pdf");
+
+// The shipped templates and translations, copied into the test's program directory as the build
+// copies them next to the program.
+void installResources(const AppFixture &app)
+{
+    const QDir source(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
+    for (const char *folder : {"Ses_Czech", "Ses_Slovak", "Lokalizace"}) {
+        QDir(app.dir.path()).mkpath(QLatin1String(folder));
+        const QDir from(source.filePath(QLatin1String(folder)));
+        const QStringList files = from.entryList(QDir::Files);
+        QVERIFY2(!files.isEmpty(), qPrintable(from.path()));
+        for (const QString &name : files) {
+            const QString to = app.path(QLatin1String(folder) + QLatin1Char('/') + name);
+            QFile::remove(to);
+            QVERIFY(QFile::copy(from.filePath(name), to));
+        }
+    }
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint32 addAppliance(AppFixture &app, const QList<std::pair<const char *, QVariant>> &fields)
+{
+    dataset::MemTable *t = app.window->MemSpotrebice;
+    t->append();
+    for (const auto &[name, value] : fields)
+        t->setValue(QLatin1String(name), value);
+    app.window->ZapsatSpotrebic();
+    return t->asInteger(QStringLiteral("Id"));
+}
+
+// A measurement of the appliance the cursor stands on.
+void addMeasurement(AppFixture &app, const QList<std::pair<const char *, QVariant>> &fields)
+{
+    dataset::MemTable *t = app.window->MemMereni;
+    const qint32 appliance = app.window->MemSpotrebice->asInteger(QStringLiteral("Id"));
+    t->append();
+    t->setValue(QStringLiteral("Spotrebic_id"), appliance);
+    t->setValue(QStringLiteral("TypUkonu"), QStringLiteral("Revize"));
+    for (const auto &[name, value] : fields)
+        t->setValue(QLatin1String(name), value);
+    app.window->ZapsatMereni();
+}
+
+void selectAppliance(Thlavni *w, qint32 id)
+{
+    QVERIFY(w->MemSpotrebice->locate(QStringLiteral("Id"), id));
+}
+
+// Three appliances: one with three measurements (the cursor stays on it), one with a failed
+// one, one without any.
+void fillRegister(AppFixture &app)
+{
+    Thlavni *w = app.window.get();
+    w->OtevritDatabazi(app.newRegister());
+    const qint32 drill = addAppliance(app,
+                                      {{"Nazev", "Vrtačka Ř1"},
+                                       {"InventarniCislo", "INV-0042"},
+                                       {"Budova", "Dílna"},
+                                       {"Mistnost", "Sklad"},
+                                       {"TridaOchrany", "I."}});
+    addMeasurement(app,
+                   {{"Datum", "2024-03-07"},
+                    {"OdporOchrVodice", 0.95},
+                    {"Prohlidka", 0},
+                    {"CelkoveHodnoceni", 0}});
+    addMeasurement(app,
+                   {{"Datum", "2025-03-07"},
+                    {"OdporOchrVodice", 0.31},
+                    {"Prohlidka", 1},
+                    {"CelkoveHodnoceni", 1}});
+    addMeasurement(app,
+                   {{"Datum", "2026-03-07"},
+                    {"DatumPristi", "2028-03-07"},
+                    {"IzOdpor", 250},
+                    {"OdporOchrVodice", 0.12},
+                    {"DotykProud", 0.25},
+                    {"Prohlidka", 1},
+                    {"ZkouskaChodu", 1},
+                    {"RevTechnik", "Ing. Jan Dvořák"},
+                    {"CelkoveHodnoceni", 1}});
+    addAppliance(app,
+                 {{"Nazev", "Žehlička Š2"},
+                  {"InventarniCislo", "INV-0043"},
+                  {"Budova", "Dílna"},
+                  {"Mistnost", "Sklad"}});
+    addMeasurement(app,
+                   {{"Datum", "2026-02-14"},
+                    {"OdporOchrVodice", 1.5},
+                    {"Prohlidka", 0},
+                    {"CelkoveHodnoceni", 0}});
+    addAppliance(app,
+                 {{"Nazev", "Kabel Ů3"},
+                  {"InventarniCislo", "INV-0044"},
+                  {"Budova", "Dílna"},
+                  {"Mistnost", "Sklad"}});
+    selectAppliance(w, drill);
+}
+
+// The profile and settings the 27 variables come from, with quotes and Czech letters.
+void fillProfile(Thlavni *w)
+{
+    TUzivatel &u = w->Uzivatel;
+    u.Nazev = "Jan's Elektro";
+    u.UliceCislo = "Dlouhá 1";
+    u.Mesto = "Brno";
+    u.PSC = "602 00";
+    u.Stat = "CZ";
+    u.ICO = "123";
+    u.Osoba = "Jan Novák";
+    u.Tel = "555 111";
+    u.Email = "jan@example.cz";
+    u.WWW = "www.example.cz";
+    u.Rezerva1 = "r1";
+    u.Rezerva2 = "r2";
+    TMajitel &m = w->Majitel;
+    m.Nazev = "Strojírny O'Brien";
+    m.UliceCislo = "Krátká 2";
+    m.Mesto = "Olomouc";
+    m.PSC = "779 00";
+    m.Stat = "SK";
+    m.ICO = "456";
+    m.Osoba = "Eva Šťastná";
+    m.Tel = "555 222";
+    m.Email = "eva@example.cz";
+    m.Poznamka1 = "p1";
+    m.Poznamka2 = "'';";
+    w->NastavProgramu.VychoziRevTechnik = "Technik";
+    w->NastavProgramu.VychoziMerPristroj1 = "Přístroj 1";
+    w->NastavProgramu.VychoziMerPristroj2 = "";
+}
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ToolResult runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    ToolResult r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+QString missingTool(const QStringList &tools)
+{
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    }
+    return {};
+}
+
+// Every text line of a laid-out document, page by page.
+QStringList documentTexts(const report::Document &doc, int page)
+{
+    QStringList out;
+    for (const report::Item &item : doc.page(page).items) {
+        if (item.kind != report::Item::Kind::Text)
+            continue;
+        QStringList lines;
+        for (const report::TextLine &line : item.lines)
+            lines << line.text;
+        out << lines.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// A template of one title band: one text per line, `name=[name]`.
+QByteArray variablesTemplate(const QStringList &names)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\"Proměnné\">\n"
+                     "<variables><variable name=\"Neznama\" value=\"'z předlohy'\"/>"
+                     "<variable name=\"Maj_Nazev\" value=\"'z předlohy'\"/></variables>\n"
+                     "<page width=\"210\" height=\"297\" left=\"10\" top=\"10\" right=\"10\" "
+                     "bottom=\"10\">\n<band type=\"reportTitle\" height=\"200\">\n";
+    for (int i = 0; i < names.size(); ++i) {
+        xml += QStringLiteral("<text left=\"0\" top=\"%1\" width=\"190\" height=\"5\" "
+                              "wrap=\"0\">%2=[%2]</text>\n")
+                   .arg(i * 6)
+                   .arg(names[i])
+                   .toUtf8();
+    }
+    xml += "</band>\n</page>\n</report>\n";
+    return xml;
+}
+
+const QStringList variableNames = {
+    "Uziv_Nazev",
+    "Uziv_UliceCislo",
+    "Uziv_Mesto",
+    "Uziv_PSC",
+    "Uziv_Stat",
+    "Uziv_ICO",
+    "Uziv_Osoba",
+    "Uziv_Tel",
+    "Uziv_Email",
+    "Uziv_WWW",
+    "Uziv_Rezerva1",
+    "Uziv_Rezerva2",
+    "Maj_Nazev",
+    "Maj_UliceCislo",
+    "Maj_Mesto",
+    "Maj_PSC",
+    "Maj_Stat",
+    "Maj_ICO",
+    "Maj_Osoba",
+    "Maj_Tel",
+    "Maj_Email",
+    "Maj_Poznamka1",
+    "Maj_Poznamka2",
+    "Nastav_Jazyk",
+    "Nastav_VychoziRevTechnik",
+    "Nastav_VychoziMerPristroj1",
+    "Nastav_VychoziMerPristroj2",
+};
+
+// What the preview showed when it opened, read by the timer that plays the user closing it.
+struct PreviewSeen
+{
+    bool shown = false;
+    QString title;
+    QString printText;
+    int currentPage = -1;
+    int pageNumber = -1;
+    int pageCount = 0;
+    QStringList firstPageTexts;
+    bool pageDrawn = false;
+};
+
+// Runs `job` and closes the modal preview it opens, noting what it showed.
+PreviewSeen runWithPreview(const std::function<void()> &job)
+{
+    PreviewSeen seen;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget());
+        if (!window || window->objectName() != QLatin1String("PreviewWindow") || seen.shown)
+            return;
+        seen.shown = true;
+        seen.title = window->windowTitle();
+        if (auto *print = window->findChild<QToolButton *>(QStringLiteral("Print")))
+            seen.printText = print->text();
+        seen.currentPage = window->currentPage();
+        if (auto *number = window->findChild<QSpinBox *>(QStringLiteral("PageNumber")))
+            seen.pageNumber = number->value();
+        seen.pageCount = window->document().pageCount();
+        if (seen.pageCount > 0)
+            seen.firstPageTexts = documentTexts(window->document(), 0);
+        // The page view draws a white sheet with dark text on it.
+        if (QWidget *view = window->findChild<QWidget *>(QStringLiteral("PageView"))) {
+            const QImage image = view->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < image.height(); y += 2) {
+                for (int x = 0; x < image.width(); x += 2)
+                    dark += qGray(image.pixel(x, y)) < 60 ? 1 : 0;
+            }
+            seen.pageDrawn = dark > 50;
+        }
+        window->reject();
+    });
+    timer.start(20);
+    job();
+    return seen;
+}
+
+} // namespace
+
+class TstFrReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        report::clearTranslations();
+        m_savedCurrent = QDir::currentPath();
+        m_current = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_current->path()));
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_savedCurrent);
+        m_current.reset();
+        report::clearTranslations();
+    }
+
+    // Each shipped template over a small register, written to a PDF and read back with the
+    // usual PDF tools.
+    void shippedTemplatesPrint_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("names"); // printed, each on its own page when `perPage`
+        QTest::addColumn<bool>("perPage");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QStringList>("barcodes");
+
+        const QStringList all = {"Vrtačka Ř1", "Žehlička Š2", "Kabel Ů3"};
+        for (const QString language : {"Czech", "Slovak"}) {
+            const bool cz = language == QLatin1String("Czech");
+            const QString technician = cz ? "Revizní technik" : "Revízny technik";
+            const QString otherTechnician = cz ? "Revízny technik" : "Revizní technik";
+            const QStringList common = {"Strojírny O'Brien", technician};
+            // The protocol's verdict, and what it says of an appliance never measured.
+            const QStringList verdicts = cz
+                ? QStringList {"Spotřebič VYHOVUJE", "Spotřebič nemá záznam o revizi"}
+                : QStringList {"Spotrebič VYHOVUJE", "Spotrebič nemá záznam o revízii"};
+            const auto row = [&](const char *name) {
+                return &QTest::newRow(qPrintable(language + QLatin1Char(' ') + name));
+            };
+            // The latest measurement of the drill, not its older ones.
+            *row("protocol") << language << "Akce_Tisk1" << QStringList {"Vrtačka Ř1"} << true
+                             << common + QStringList {"0,12",       "0,250",    "7. 3. 2026",
+                                                      "7. 3. 2028", "vyhovuje", "VYHOVUJE"}
+                             << QStringList {"Žehlička Š2", "Kabel Ů3",   "0,95",
+                                             "0,31",        "nevyhovuje", otherTechnician}
+                             << QStringList();
+            // Every measurement of the drill, in date order.
+            *row("card") << language << "Akce_Tisk2" << QStringList {"Vrtačka Ř1"} << true
+                         << common + QStringList {"7. 3. 2024", "7. 3. 2025", "7. 3. 2026", "0,95",
+                                                  "0,31",       "0,12",       "NEVYHOVUJE"}
+                         << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician}
+                         << QStringList {"INV-0042"};
+            *row("all protocols") << language << "Akce_Report1" << all << true
+                                  << common + verdicts
+                    + QStringList {"0,12", "1,50", "7. 3. 2026", "14. 2. 2026", "nevyhovuje"}
+                                  << QStringList {"0,95", "0,31", otherTechnician} << QStringList();
+            *row("all cards") << language << "Akce_Report2" << all << true
+                              << common + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50"}
+                              << QStringList {otherTechnician}
+                              << QStringList {"INV-0042", "INV-0043", "INV-0044"};
+            *row("short list") << language << "Akce_Report3" << all << false
+                               << common
+                    + QStringList {"7. 3. 2026", "14. 2. 2026", "vyhovuje", "NEVYHOVUJE"}
+                               << QStringList {"7. 3. 2025", otherTechnician} << QStringList();
+        }
+    }
+    void shippedTemplatesPrint()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, action);
+        QFETCH(QStringList, names);
+        QFETCH(bool, perPage);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, absent);
+        QFETCH(QStringList, barcodes);
+        const QString missing = missingTool({"pdftotext", "pdfinfo", "pdffonts", "qpdf"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        fillProfile(w);
+        w->NastavProgramu.Jazyk = language;
+        w->RezimTisku = rmPdfExport;
+        const qsizetype dialogsBefore = app.dialogs.seen.size();
+        w->Akce(action)->trigger();
+        // A clean run says nothing: no template problem, no failed write.
+        QCOMPARE(app.dialogs.texts().mid(dialogsBefore), QStringList());
+        const QString pdf = QDir::current().filePath(PdfName);
+        QVERIFY(QFileInfo(pdf).isFile());
+
+        const ToolResult info = runTool("pdfinfo", {pdf});
+        QCOMPARE(info.exitCode, 0);
+        const QRegularExpressionMatch pagesMatch
+            = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                 QRegularExpression::MultilineOption)
+                  .match(QString::fromUtf8(info.out));
+        QVERIFY(pagesMatch.hasMatch());
+        const int pages = pagesMatch.captured(1).toInt();
+        QVERIFY2(pages >= (perPage ? names.size() : 1), qPrintable(QString::number(pages)));
+
+        const ToolResult text = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        QCOMPARE(text.exitCode, 0);
+        QStringList pageTexts = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
+        if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty())
+            pageTexts.removeLast();
+        QCOMPARE(pageTexts.size(), pages);
+        const QString whole = pageTexts.join(QLatin1Char('\n'));
+        for (int i = 0; i < pages; ++i) {
+            const QString footer = QStringLiteral("Strana %1 z %2").arg(i + 1).arg(pages);
+            QVERIFY2(pageTexts[i].contains(footer), qPrintable(footer + "\n" + pageTexts[i]));
+        }
+        for (const QString &t : texts)
+            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+        for (const QString &t : absent)
+            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+        QVERIFY2(!whole.contains(QStringLiteral("‹")), qPrintable(whole));
+        // Each appliance starts a page of its own where the template asks for it.
+        QList<int> firstPages;
+        for (const QString &name : names) {
+            int first = -1;
+            for (int i = 0; i < pages && first < 0; ++i)
+                first = pageTexts[i].contains(name) ? i : -1;
+            QVERIFY2(first >= 0, qPrintable(name + "\n" + whole));
+            if (perPage) {
+                QVERIFY2(!firstPages.contains(first), qPrintable(name));
+                firstPages << first;
+            }
+        }
+
+        const ToolResult fonts = runTool("pdffonts", {pdf});
+        QCOMPARE(fonts.exitCode, 0);
+        const QStringList fontLines = QString::fromUtf8(fonts.out).split(QLatin1Char('\n'));
+        bool liberation = false;
+        int fontCount = 0;
+        static const QRegularExpression fontLine(
+            QStringLiteral("^(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+        for (const QString &line : fontLines) {
+            const QRegularExpressionMatch m = fontLine.match(line);
+            if (!m.hasMatch())
+                continue;
+            ++fontCount;
+            QVERIFY2(m.captured(2) == QLatin1String("yes"), qPrintable(line));
+            liberation |= m.captured(1).section(QLatin1Char('+'), -1).startsWith("LiberationSans");
+        }
+        QVERIFY2(fontCount > 0 && liberation, fonts.out.constData());
+
+        const ToolResult check = runTool("qpdf", {"--check", pdf});
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+
+        if (barcodes.isEmpty())
+            return;
+        const QString missingScan = missingTool({"pdftoppm", "zbarimg"});
+        if (!missingScan.isEmpty())
+            QSKIP(qPrintable(missingScan + " is not installed; the bar codes were not read"));
+        QCOMPARE(runTool("pdftoppm", {"-r", "300", "-png", pdf, "strana"}).exitCode, 0);
+        QStringList decoded;
+        const QStringList images
+            = QDir::current().entryList({QStringLiteral("strana*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(images.size(), pages);
+        for (const QString &image : images) {
+            const ToolResult scan = runTool("zbarimg", {"-q", "--raw", image});
+            for (const QByteArray &line : scan.out.split('\n')) {
+                if (!line.trimmed().isEmpty())
+                    decoded << QString::fromUtf8(line.trimmed());
+            }
+        }
+        decoded.sort();
+        QCOMPARE(decoded, barcodes);
+    }
+
+    void brokenTemplateIsNamedAndRunsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not XML") << QByteArray("toto není předloha\n") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\"?>\n<report><page>")
+                                 << QString();
+        QTest::newRow("other document")
+            << QByteArray("<html><body/></html>") << "soubor není předlohou tisku tohoto programu.";
+    }
+    void brokenTemplateIsNamedAndRunsNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        AppFixture app(false);
+        installResources(app);
+        const QString file = app.path("Ses_Czech/ProtokolORevizi01.fr3");
+        writeFile(file, content);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmPdfExport;
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before + 1);
+        const DialogRequest &message = app.dialogs.seen.last();
+        QCOMPARE(message.title, QString("Tisk"));
+        QVERIFY2(message.text.startsWith("Předlohu tisku \"" + QDir::toNativeSeparators(file)
+                                         + "\" nelze načíst: "),
+                 qPrintable(message.text));
+        if (!reason.isEmpty())
+            QVERIFY2(message.text.endsWith(reason), qPrintable(message.text));
+        QVERIFY(!QFileInfo::exists(PdfName));
+
+        // The next job with a good template runs as if nothing had happened.
+        installResources(app);
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before + 1);
+        QVERIFY(readFile(PdfName).startsWith("%PDF-"));
+    }
+
+    // The datasets are bound for the job and only for it: a one-dataset job after a
+    // two-dataset job has no second dataset, and no finished job's table stays bound.
+    void datasetsAreBoundForTheJob()
+    {
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmDesigner; // its message is shown while the job's data are bound
+        QStringList bound;
+        int firstRows = -1;
+        int secondRows = -1;
+        const auto look = [&](const DialogRequest &) {
+            const auto &sets = FR->frxReport1().datasets();
+            bound = sets.keys();
+            bound.sort();
+            firstRows = sets.contains("frxDBDataset1") ? sets["frxDBDataset1"]->recordCount() : -1;
+            secondRows = sets.contains("frxDBDataset2") ? sets["frxDBDataset2"]->recordCount() : -1;
+            return DialogAnswer {ModalResult::Ok, {}};
+        };
+
+        app.dialogs.answerBy(look);
+        w->Akce("Akce_Tisk2")->trigger();
+        QCOMPARE(bound, QStringList({"frxDBDataset1", "frxDBDataset2"}));
+        QCOMPARE(firstRows, 1);
+        QCOMPARE(secondRows, 3);
+        QVERIFY(FR->frxReport1().datasets().isEmpty());
+
+        app.dialogs.answerBy(look);
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(bound, QStringList({"frxDBDataset1"}));
+        QCOMPARE(firstRows, 1);
+        QVERIFY(FR->frxReport1().datasets().isEmpty());
+
+        app.dialogs.answerBy(look);
+        w->Akce("Akce_Report2")->trigger();
+        QCOMPARE(bound, QStringList({"frxDBDataset1", "frxDBDataset2"}));
+        QCOMPARE(firstRows, 3);
+        QCOMPARE(secondRows, 4);
+
+        app.dialogs.answerBy(look);
+        w->Akce("Akce_Report3")->trigger();
+        QCOMPARE(bound, QStringList({"frxDBDataset1"}));
+        QCOMPARE(firstRows, 3);
+    }
+
+    void pdfExportReplacesTheFileOnceComplete()
+    {
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmPdfExport;
+        writeFile(PdfName, "starý soubor");
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before);
+        const QByteArray written = readFile(PdfName);
+        QVERIFY(written.startsWith("%PDF-"));
+        QVERIFY(written.trimmed().endsWith("%%EOF"));
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+    }
+
+    // A write that fails part way (the file size limit stands in for a full disk) leaves the
+    // old file as it was and says so, naming the file.
+    void failedPdfExportKeepsTheOldFile()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the file size limit needs a Unix system");
+#else
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmPdfExport;
+        const QByteArray old = "starý soubor";
+        writeFile(PdfName, old);
+
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Tisk1")->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(app.dialogs.seen.size(), before + 1);
+        QCOMPARE(app.dialogs.seen.last().title, QString("Tisk"));
+        QVERIFY2(
+            app.dialogs.seen.last().text.startsWith("Soubor PDF \"" + PdfName + "\" nelze uložit."),
+            qPrintable(app.dialogs.seen.last().text));
+        QCOMPARE(readFile(PdfName), old);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+#endif
+    }
+
+    void designerModeOnlySaysSo()
+    {
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmDesigner;
+        bool previewOpen = true;
+        app.dialogs.answerBy([&](const DialogRequest &) {
+            previewOpen = false;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                previewOpen |= top->objectName() == QLatin1String("PreviewWindow");
+            return DialogAnswer {ModalResult::Ok, {}};
+        });
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Tisk1")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before + 1);
+        QCOMPARE(app.dialogs.seen.last().title, QString("Editor předloh tisku"));
+        QVERIFY(app.dialogs.seen.last().text.startsWith(
+            "Editor předloh tisku zatím není k dispozici."));
+        QVERIFY(!previewOpen);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The preview shows the first page at once, in the language the module was made with; a
+    // language spelt otherwise than the settings spell it loads no translation.
+    void previewShowsTheFirstPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("print");
+        QTest::newRow("Czech") << "Czech"
+                               << "Náhled"
+                               << "Tisk";
+        QTest::newRow("Slovak") << "Slovak"
+                                << "Náhľad"
+                                << "Tlač";
+        QTest::newRow("czech") << "czech"
+                               << "Preview"
+                               << "Print";
+    }
+    void previewShowsTheFirstPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, preview);
+        QFETCH(QString, print);
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        w->NastavProgramu.Jazyk = language;
+        TFR module;
+        fillRegister(app);
+        // The templates are looked up by the language as the settings spell it.
+        if (language == QLatin1String("czech"))
+            w->NastavProgramu.Jazyk = "Czech";
+        const PreviewSeen seen = runWithPreview([w] { w->Akce("Akce_Report1")->trigger(); });
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.title.startsWith(preview + " - "), qPrintable(seen.title));
+        QCOMPARE(seen.printText, print);
+        QCOMPARE(seen.currentPage, 0);
+        QCOMPARE(seen.pageNumber, 1);
+        QVERIFY(seen.pageCount >= 1);
+        QVERIFY(seen.pageDrawn);
+        QVERIFY2(seen.firstPageTexts.join('\n').contains("Kabel Ů3"),
+                 qPrintable(seen.firstPageTexts.join('\n')));
+    }
+
+    // The job's variables are plain values: quotes come out as typed. A variable the template
+    // defines beyond them does not exist while the job runs, and a template value of one of
+    // them gives way to the job's.
+    void variablesReachTheReportAsPlainValues()
+    {
+        AppFixture app(false);
+        installResources(app);
+        QStringList names = variableNames;
+        names << "Neznama";
+        writeFile(app.path("Ses_Czech/ProtokolORevizi01.fr3"), variablesTemplate(names));
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        fillProfile(w);
+        w->Majitel.Nazev = "O'Brien";
+        const PreviewSeen seen = runWithPreview([w] { w->Akce("Akce_Tisk1")->trigger(); });
+        QVERIFY(seen.shown);
+        const QStringList expected = {
+            "Uziv_Nazev=Jan's Elektro",
+            "Uziv_UliceCislo=Dlouhá 1",
+            "Uziv_Mesto=Brno",
+            "Uziv_PSC=602 00",
+            "Uziv_Stat=CZ",
+            "Uziv_ICO=123",
+            "Uziv_Osoba=Jan Novák",
+            "Uziv_Tel=555 111",
+            "Uziv_Email=jan@example.cz",
+            "Uziv_WWW=www.example.cz",
+            "Uziv_Rezerva1=r1",
+            "Uziv_Rezerva2=r2",
+            "Maj_Nazev=O'Brien",
+            "Maj_UliceCislo=Krátká 2",
+            "Maj_Mesto=Olomouc",
+            "Maj_PSC=779 00",
+            "Maj_Stat=SK",
+            "Maj_ICO=456",
+            "Maj_Osoba=Eva Šťastná",
+            "Maj_Tel=555 222",
+            "Maj_Email=eva@example.cz",
+            "Maj_Poznamka1=p1",
+            "Maj_Poznamka2='';",
+            "Nastav_Jazyk=Czech",
+            "Nastav_VychoziRevTechnik=Technik",
+            "Nastav_VychoziMerPristroj1=Přístroj 1",
+            "Nastav_VychoziMerPristroj2=",
+            "Neznama=‹?Neznama›",
+        };
+        QCOMPARE(seen.firstPageTexts, expected);
+    }
+
+private:
+    QString m_savedCurrent;
+    std::unique_ptr<QTemporaryDir> m_current;
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TstFrReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_fr_report.moc"
