@@ -7,6 +7,7 @@
 #include "app/hlavni_f.h"
 #include "dataset/memtable.h"
 #include "record_store/db_model.h"
+#include "utilities/dialogseam.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +77,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Run without a user: messages (a template that cannot be read, problems of the layout) go
+    // to the error output instead of waiting for an answer.
+    setDialogInterceptor([](const DialogRequest &request) {
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(request.title), qPrintable(request.text),
+                     qPrintable(request.expandedText));
+        return DialogAnswer {ModalResult::Ok, {}};
+    });
     if (args.size() < 4)
         return fail(QStringLiteral("usage: render_report KIND REGISTER OUT.pdf [Czech|Slovak]"));
     const int kind = args[1].toInt();

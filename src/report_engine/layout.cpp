@@ -397,6 +397,10 @@ private:
     {
         switch (m_phase) {
         case Phase::Start:
+            // The first page's header already shows the first row, as later pages show theirs.
+            if (m_masterRows > 0)
+                m_rows[band(m_master)->dataset] = 0;
+            m_rowsOnPage = m_rows;
             startPage();
             if (m_title >= 0)
                 place(m_title);
@@ -594,6 +598,7 @@ private:
             clip(rendered, available);
         put(rendered, m_y);
         m_y += rendered.height;
+        m_rowsOnPage = m_rows;
         if (const int child = m_children.value(index, -1); child >= 0)
             place(child);
     }
@@ -642,7 +647,8 @@ private:
         m_y = bodyTop();
         if (m_pageHeader >= 0)
             placeFixed(m_pageHeader);
-        if (m_columnHeader >= 0 && (m_doc.pageCount() > 1 || m_title < 0))
+        // The column titles head rows: a page that only carries the summary goes without them.
+        if (m_columnHeader >= 0 && (m_doc.pageCount() > 1 || m_title < 0) && m_phase != Phase::End)
             placeFixed(m_columnHeader);
         for (int g = 0; g < m_openGroups && m_phase == Phase::Rows; ++g) {
             if (band(m_groups[g].header)->repeatOnNewPage)
@@ -666,8 +672,12 @@ private:
         if (!m_current)
             return;
         if (m_pageFooter >= 0) {
+            // The footer belongs to the rows on its page, not to the row that opened the next.
+            const QHash<QString, int> current = m_rows;
+            m_rows = m_rowsOnPage;
             RenderedBand rendered = render(m_pageFooter);
             put(rendered, bodyBottom());
+            m_rows = current;
         }
     }
 
@@ -692,6 +702,7 @@ private:
             double top;
             double bottom;
             double growth;
+            bool stretch;
         };
         std::vector<Placement> placements;
         for (const ObjectSpec &object : spec.objects) {
@@ -701,10 +712,18 @@ private:
                 const double growth = result.items[i].kind == Item::Kind::Text
                     ? qMax(0.0, result.items[i].rect.height() - object.rect.height())
                     : 0.0;
-                placements.push_back({object.rect.top(), object.rect.bottom(), growth});
+                placements.push_back(
+                    {object.rect.top(), object.rect.bottom(), growth, object.stretch});
             }
         }
         shiftBelowGrownTexts(result, placements);
+        // The cells of a table row reach down to the row's grown height, so their frames meet.
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            Item &item = result.items[i];
+            if (placements[i].stretch && item.kind != Item::Kind::Line
+                && item.rect.bottom() < result.height)
+                item.rect.setBottom(result.height);
+        }
         return result;
     }
 
@@ -873,7 +892,7 @@ private:
             }
         }
         if (object.fit == ObjectSpec::Fit::Grow) {
-            const double needed = lines.size() * lineHeight + 2 * pad;
+            const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
             if (needed > item.rect.height())
                 item.rect.setHeight(needed);
             if (!object.wrap) {
@@ -948,6 +967,7 @@ private:
     QHash<QString, QList<int>> m_detailIndex;
     QList<int> m_allDetailRows;
     QHash<QString, int> m_rows; // current row of each data source
+    QHash<QString, int> m_rowsOnPage; // the rows of the last band placed on the page
     Scope m_scope;
 };
 

@@ -177,6 +177,7 @@ TemplateSpec compileTemplate(const XmlNode &root)
                     = QRectF(length(*objectNode, "left", 0), length(*objectNode, "top", 0),
                              length(*objectNode, "width", 10), length(*objectNode, "height", 5));
                 object.style = style(*objectNode);
+                object.stretch = flag(*objectNode, "stretch", false);
                 if (kind == QLatin1String("text")) {
                     object.kind = ObjectSpec::Kind::Text;
                     object.text = TextTemplate::parse(objectNode->innerText());

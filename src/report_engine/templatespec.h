@@ -49,6 +49,7 @@ struct ObjectSpec
     double padding = 0.5; // mm between the frame and the text
     int picture = -1; // Picture: index into TemplateSpec::pictures
     bool keepAspect = true;
+    bool stretch = false; // reaches down to the bottom of its band as the band grows
     QString barcodeType;
     QString name;
 };

@@ -100,6 +100,7 @@ void fillRegister(AppFixture &app)
     const qint32 drill = addAppliance(app,
                                       {{"Nazev", "Vrtačka Ř1"},
                                        {"InventarniCislo", "INV-0042"},
+                                       {"CarovyKod", "CK-0042"},
                                        {"Budova", "Dílna"},
                                        {"Mistnost", "Sklad"},
                                        {"TridaOchrany", "I."}});
@@ -126,6 +127,7 @@ void fillRegister(AppFixture &app)
     addAppliance(app,
                  {{"Nazev", "Žehlička Š2"},
                   {"InventarniCislo", "INV-0043"},
+                  {"CarovyKod", "CK-0043"},
                   {"Budova", "Dílna"},
                   {"Mistnost", "Sklad"}});
     addMeasurement(app,
@@ -136,6 +138,7 @@ void fillRegister(AppFixture &app)
     addAppliance(app,
                  {{"Nazev", "Kabel Ů3"},
                   {"InventarniCislo", "INV-0044"},
+                  {"CarovyKod", "CK-0044"},
                   {"Budova", "Dílna"},
                   {"Mistnost", "Sklad"}});
     selectAppliance(w, drill);
@@ -371,7 +374,7 @@ private slots:
                          << common + QStringList {"7. 3. 2024", "7. 3. 2025", "7. 3. 2026", "0,95",
                                                   "0,31",       "0,12",       "NEVYHOVUJE"}
                          << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician}
-                         << QStringList {"INV-0042"};
+                         << QStringList {"CK-0042"};
             *row("all protocols") << language << "Akce_Report1" << all << true
                                   << common + verdicts
                     + QStringList {"0,12", "1,50", "7. 3. 2026", "14. 2. 2026", "nevyhovuje"}
@@ -379,7 +382,7 @@ private slots:
             *row("all cards") << language << "Akce_Report2" << all << true
                               << common + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50"}
                               << QStringList {otherTechnician}
-                              << QStringList {"INV-0042", "INV-0043", "INV-0044"};
+                              << QStringList {"CK-0042", "CK-0043", "CK-0044"};
             *row("short list") << language << "Akce_Report3" << all << false
                                << common
                     + QStringList {"7. 3. 2026", "14. 2. 2026", "vyhovuje", "NEVYHOVUJE"}

@@ -383,6 +383,47 @@ private slots:
         QCOMPARE(pages[2].count("Datum"), 1);
     }
 
+    void pageBandsShowTheRowsOfTheirPage()
+    {
+        // Each appliance on a page of its own: the header and footer name that page's row, the
+        // summary alone on the last page goes without column titles.
+        Data data({{1, "A", "Vrtačka", 1}, {2, "A", "Pila", 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"pageHeader\" height=\"5\">" + text("H [frxDBDataset1.\"Nazev\"]")
+                 + "</band><band type=\"columnHeader\" height=\"5\">" + text("Sloupce")
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"50\" "
+                   "newPage=\"1\">"
+                 + text("[frxDBDataset1.\"Nazev\"]")
+                 + "</band><band type=\"reportSummary\" height=\"40\">" + text("Souhrn")
+                 + "</band><band type=\"pageFooter\" height=\"5\">"
+                 + text("F [frxDBDataset1.\"Nazev\"]") + "</band>"),
+            data);
+        QCOMPARE(pageTexts(laid->document()),
+                 (QList<QStringList> {{"H Vrtačka", "Sloupce", "Vrtačka", "F Vrtačka"},
+                                      {"H Pila", "Sloupce", "Pila", "F Pila"},
+                                      {"H Pila", "Souhrn", "F Pila"}}));
+    }
+
+    void stretchedCellsReachTheGrownRow()
+    {
+        Data data({{1, "A", QString("slovo ").repeated(40).trimmed(), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                 "<text left=\"0\" top=\"0\" width=\"40\" height=\"5\">"
+                 "[frxDBDataset1.\"Nazev\"]</text><text left=\"40\" top=\"0\" width=\"20\" "
+                 "height=\"5\" stretch=\"1\" frame=\"all\">A</text><text left=\"60\" "
+                 "top=\"0\" width=\"20\" height=\"5\">B</text><text left=\"0\" top=\"5\" "
+                 "width=\"80\" height=\"0\">[IIF(1 = 1, '', 'x')]</text></band>",
+                 297),
+            data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QVERIFY(items[0].rect.height() > 20);
+        QCOMPARE(items[1].rect.bottom(), items[0].rect.bottom());
+        QVERIFY(items[2].rect.height() < 6); // not stretched: one line of its own
+        // The empty text below took no room: the band ends with the grown name.
+        QCOMPARE(items[3].rect.height(), 0.0);
+    }
+
     void noDataBandWhenTheSourceIsEmpty()
     {
         Data data({}, {});
