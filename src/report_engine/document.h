@@ -102,6 +102,9 @@ public:
     }
     // Drops the pages after `count` (a band moved to the next page is laid out again there).
     void truncate(int count) { m_pages.resize(std::size_t(count)); }
+    // Frees the items of a page nobody will draw again (written to a file): the page stays, empty,
+    // so that page numbers and the count do not change.
+    void releasePage(int index) { std::vector<Item>().swap(m_pages.at(std::size_t(index))->items); }
 
     int styleIndex(const Style &style);
     const Style &style(int index) const { return m_styles.at(index); }
@@ -144,6 +147,9 @@ public:
     virtual const Document &document() const = 0;
     // Lays out at least one more page (or finishes the document); false once it is finished.
     virtual bool produceMore() = 0;
+    // Told that page `index` is final and will never be read again (it was written out), so it
+    // may free the page's contents. Does nothing by default.
+    virtual void releasePage(int index) { Q_UNUSED(index); }
 };
 
 } // namespace report

@@ -34,8 +34,25 @@ const QString Ellipsis = QStringLiteral("…");
 
 struct MeasuredFont
 {
+    FontSpec spec;
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Advances of texts already measured: a column repeats its values (dates, results, units)
+    // and one cell is measured up to three times (fit, cut, alignment).
+    mutable QHash<QString, double> advances;
+
+    double advance(const QString &text) const
+    {
+        const auto it = advances.constFind(text);
+        if (it != advances.cend())
+            return *it;
+        // Bounded: unique values (names, serial numbers) must not grow it without end.
+        if (advances.size() >= 8192)
+            advances.clear();
+        const double units = metrics->horizontalAdvance(text);
+        advances.insert(text, units);
+        return units;
+    }
 };
 
 class TextMeasurer
@@ -43,39 +60,41 @@ class TextMeasurer
 public:
     const MeasuredFont &font(const FontSpec &spec)
     {
-        const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                                .arg(spec.family)
-                                .arg(spec.sizePt)
-                                .arg(spec.bold)
-                                .arg(spec.italic)
-                                .arg(spec.underline)
-                                .arg(spec.strikeOut);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end()) {
-            auto entry = std::make_shared<MeasuredFont>();
-            // The font the painter draws with, measured on a device of the same resolution.
-            entry->font = textUnitFont(spec, MeasuringDpi);
-            entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
-            it = m_fonts.insert(key, entry);
+        // A template has a few fonts; comparing them is cheaper than building a key per text.
+        if (m_last && m_last->spec == spec)
+            return *m_last;
+        for (const std::unique_ptr<MeasuredFont> &f : m_fonts) {
+            if (f->spec == spec) {
+                m_last = f.get();
+                return *f;
+            }
         }
-        return **it;
+        auto entry = std::make_unique<MeasuredFont>();
+        entry->spec = spec;
+        // The font the painter draws with, measured on a device of the same resolution.
+        entry->font = textUnitFont(spec, MeasuringDpi);
+        entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
+        m_fonts.push_back(std::move(entry));
+        m_last = m_fonts.back().get();
+        return *m_last;
     }
 
     // The lines of `text` within `width` mm (no limit when not wrapping).
     QStringList lines(const MeasuredFont &f, const QString &text, double width, bool wrap)
     {
         QString normalized = text;
-        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (normalized.contains(QLatin1Char('\r'))) {
+            normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         const double units = width * UnitsPerMm;
-        if (!normalized.contains(QLatin1Char('\n'))
-            && (!wrap || f.metrics->horizontalAdvance(normalized) <= units))
+        if (!normalized.contains(QLatin1Char('\n')) && (!wrap || f.advance(normalized) <= units))
             return {normalized};
         if (!wrap)
             return normalized.split(QLatin1Char('\n'));
         QStringList result;
         for (const QString &paragraph : normalized.split(QLatin1Char('\n'))) {
-            if (paragraph.isEmpty() || f.metrics->horizontalAdvance(paragraph) <= units) {
+            if (paragraph.isEmpty() || f.advance(paragraph) <= units) {
                 result.append(paragraph);
                 continue;
             }
@@ -101,12 +120,12 @@ public:
 
     double advance(const MeasuredFont &f, const QString &text) const
     {
-        return f.metrics->horizontalAdvance(text) / UnitsPerMm;
+        return f.advance(text) / UnitsPerMm;
     }
 
     QString elided(const MeasuredFont &f, const QString &text, double width) const
     {
-        if (f.metrics->horizontalAdvance(text) <= width * UnitsPerMm)
+        if (f.advance(text) <= width * UnitsPerMm)
             return text;
         QString cut = text;
         while (!cut.isEmpty() && f.metrics->horizontalAdvance(cut + Ellipsis) > width * UnitsPerMm)
@@ -115,7 +134,8 @@ public:
     }
 
 private:
-    QHash<QString, std::shared_ptr<MeasuredFont>> m_fonts;
+    std::vector<std::unique_ptr<MeasuredFont>> m_fonts;
+    const MeasuredFont *m_last = nullptr;
 };
 
 // One band made ready to place: items relative to the band's top, and its height.
@@ -231,6 +251,13 @@ public:
     }
 
     const Document &document() const { return m_doc; }
+
+    void releasePage(int index)
+    {
+        // The page being filled is never final.
+        if (index >= 0 && index < m_doc.pageCount() && &m_doc.page(index) != m_current)
+            m_doc.releasePage(index);
+    }
 
 private:
     enum class Phase { Start, Rows, End, Done };
@@ -985,6 +1012,11 @@ const Document &ReportBuilder::document() const
 bool ReportBuilder::produceMore()
 {
     return d->produceMore();
+}
+
+void ReportBuilder::releasePage(int index)
+{
+    d->releasePage(index);
 }
 
 void ReportBuilder::runToEnd()

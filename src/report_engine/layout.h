@@ -34,6 +34,7 @@ public:
 
     const Document &document() const override;
     bool produceMore() override;
+    void releasePage(int index) override;
     void runToEnd();
 
 private:

@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -16,25 +18,50 @@ int deviceDpi(const QPainter &painter)
     return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
 }
 
+// Everything on a page is drawn in text units (see paintPage): rectangles and widths given in
+// mm are scaled by this.
+constexpr double U = TextUnitsPerMm;
+
+QRectF inUnits(const QRectF &r)
+{
+    return QRectF(r.x() * U, r.y() * U, r.width() * U, r.height() * U);
+}
+
+// A frame's pen; text of the same colour is drawn with it too (text uses only the pen's colour),
+// so that a PDF does not switch pens twice per framed text.
+QPen framePen(const QColor &color, double widthMm)
+{
+    // A single segment has no joins; a whole frame is drawn as one mitred rectangle.
+    return QPen(color, widthMm * U, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
 void drawFrame(QPainter &painter, const QRectF &r, const FrameSpec &frame)
 {
     if (!frame.any() || frame.widthMm <= 0)
         return;
     // Square caps close the corners where two sides meet.
-    painter.setPen(QPen(frame.color, frame.widthMm, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(framePen(frame.color, frame.widthMm));
+    if (frame.left && frame.top && frame.right && frame.bottom) {
+        // Mitred corners cover what the square caps of four separate sides do, in one rectangle.
+        painter.drawRect(r);
+        return;
+    }
+    QLineF sides[4];
+    int count = 0;
     if (frame.left)
-        painter.drawLine(r.topLeft(), r.bottomLeft());
+        sides[count++] = QLineF(r.topLeft(), r.bottomLeft());
     if (frame.top)
-        painter.drawLine(r.topLeft(), r.topRight());
+        sides[count++] = QLineF(r.topLeft(), r.topRight());
     if (frame.right)
-        painter.drawLine(r.topRight(), r.bottomRight());
+        sides[count++] = QLineF(r.topRight(), r.bottomRight());
     if (frame.bottom)
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        sides[count++] = QLineF(r.bottomLeft(), r.bottomRight());
+    painter.drawLines(sides, count);
 }
 
 void drawOverflowMarker(QPainter &painter, const QRectF &r)
 {
-    const double side = std::min(2.0, std::min(r.width(), r.height()) / 2);
+    const double side = std::min(2.0 * U, std::min(r.width(), r.height()) / 2);
     if (side <= 0)
         return;
     QPainterPath triangle;
@@ -52,8 +79,8 @@ void drawCheckBox(QPainter &painter, const QRectF &r, const Style &style, bool c
         return;
     const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(
-        QPen(style.color, std::max(0.1, side * 0.06), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(style.color, std::max(0.1 * U, side * 0.06), Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
     painter.drawRect(box);
     if (!checked)
         return;
@@ -80,26 +107,46 @@ void drawBarcode(QPainter &painter, const QRectF &r, const BarcodeShape &shape)
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+// The fonts of a page's styles, made once per style and page rather than once per item.
+class FontCache
+{
+public:
+    explicit FontCache(int dpi) : m_dpi(dpi) { }
+    const QFont &font(const Document &doc, int style)
+    {
+        if (std::size_t(style) >= m_fonts.size())
+            m_fonts.resize(std::size_t(style) + 1);
+        std::optional<QFont> &f = m_fonts[std::size_t(style)];
+        if (!f)
+            f = textUnitFont(doc.style(style).font, m_dpi);
+        return *f;
+    }
+
+private:
+    int m_dpi;
+    std::vector<std::optional<QFont>> m_fonts;
+};
+
 void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int itemIndex,
-                   const PaintOptions &options)
+                   const PaintOptions &options, FontCache &fonts)
 {
     if (item.lines.empty())
         return;
     const Style &style = doc.style(item.style);
     if (itemIndex == options.highlightItem && options.highlightLine >= 0
         && options.highlightLine < int(item.lines.size())) {
-        painter.fillRect(textLineRect(doc, item, item.lines[std::size_t(options.highlightLine)]),
-                         QColor(255, 220, 0));
+        painter.fillRect(
+            inUnits(textLineRect(doc, item, item.lines[std::size_t(options.highlightLine)])),
+            QColor(255, 220, 0));
     }
-    painter.setFont(textUnitFont(style.font, deviceDpi(painter)));
-    painter.setPen(style.color);
-    for (const TextLine &line : item.lines) {
-        painter.save();
-        painter.translate(line.x, line.y);
-        painter.scale(1 / TextUnitsPerMm, 1 / TextUnitsPerMm);
-        painter.drawText(QPointF(0, 0), lineText(doc, item, line));
-        painter.restore();
-    }
+    painter.setFont(fonts.font(doc, item.style));
+    const FrameSpec &frame = style.frame;
+    if (frame.any() && frame.widthMm > 0 && frame.color == style.color)
+        painter.setPen(framePen(frame.color, frame.widthMm));
+    else
+        painter.setPen(style.color);
+    for (const TextLine &line : item.lines)
+        painter.drawText(QPointF(line.x * U, line.y * U), lineText(doc, item, line));
 }
 
 } // namespace
@@ -154,15 +201,19 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, const Pain
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
+    // One transform for the whole page: every change of it costs a PDF a graphics-state
+    // restore and a full pen and brush again.
+    painter.scale(1 / U, 1 / U);
+    painter.setBrush(Qt::NoBrush);
+    FontCache fonts(deviceDpi(painter));
     const Page &page = doc.page(pageIndex);
     for (int i = 0; i < int(page.items.size()); ++i) {
         const Item &item = page.items[std::size_t(i)];
         const Style &style = doc.style(item.style);
-        const QRectF r = item.rect;
+        const QRectF r = inUnits(item.rect);
         if (item.kind == Item::Kind::Line) {
             if (style.frame.widthMm > 0) {
-                painter.setPen(
-                    QPen(style.color, style.frame.widthMm, Qt::SolidLine, Qt::SquareCap));
+                painter.setPen(framePen(style.color, style.frame.widthMm));
                 painter.drawLine(r.topLeft(), r.bottomRight());
             }
             continue;
@@ -176,14 +227,14 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, const Pain
                 painter.save();
                 painter.setClipRect(r, Qt::IntersectClip);
             }
-            drawTextLines(painter, doc, item, i, options);
+            drawTextLines(painter, doc, item, i, options, fonts);
             if (item.overflow)
                 painter.restore();
             break;
         case Item::Kind::BarCode:
             if (item.resource >= 0)
                 drawBarcode(painter, r, doc.barcode(item.resource));
-            drawTextLines(painter, doc, item, i, options);
+            drawTextLines(painter, doc, item, i, options, fonts);
             break;
         case Item::Kind::Picture:
             if (item.resource >= 0)

@@ -28,10 +28,11 @@ QString failure(const QString &fileName, const QString &reason)
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-// Writes the pages `next` hands out (a page index, or -1 after the last) as they come.
+// Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
+// `written` of each page once it is in the file.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
-                QString *error)
+                const std::function<void(int)> &written, QString *error)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -64,6 +65,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         first = false;
         scaleToMillimetres(painter, PdfDpi, PdfDpi);
         paintPage(painter, *doc, index);
+        if (written)
+            written(index);
         index = next();
     }
     painter.end();
@@ -97,7 +100,7 @@ bool writePdf(const Document &doc, const QString &fileName, const QString &creat
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, error);
+        [&]() -> const Document & { return doc; }, {}, error);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
@@ -131,7 +134,8 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             }
             return next();
         },
-        [&]() -> const Document & { return producer.document(); }, error);
+        [&]() -> const Document & { return producer.document(); },
+        [&](int page) { producer.releasePage(page); }, error);
 }
 
 } // namespace report

@@ -20,8 +20,9 @@ bool writePdf(const Document &doc, const QString &fileName, const QString &creat
               QString *error = nullptr);
 
 // The same for a report still being laid out: pages are written while the producer makes them,
-// so the PDF writer never holds more than one page. A page showing the total page count is
-// written once the producer has finished.
+// so the PDF writer never holds more than one page, and each page written is released from the
+// producer (its contents freed: keep the pages with the overload above). A page showing the
+// total page count is written once the producer has finished.
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
               QString *error = nullptr);
 

@@ -1,0 +1,471 @@
+#include "bench_support.h"
+#include "register_generator.h"
+
+#include <dataset/memtable.h>
+#include <record_store/db_model.h>
+#include <record_store/report_runner.h>
+#include <report_engine/painter.h>
+#include <report_engine/pdfoutput.h>
+#include <report_engine/previewwindow.h>
+#include <report_engine/report.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+// bench_report [REGISTER_DIR]: times the report engine over the real record store and the
+// shipped templates, each measure in a child process of its own (so that peak memory is that of
+// one job), three rounds interleaved, best of three:
+//   cards1k   kind 22 (appliance cards) over 1 000 appliances x 10 measurements to PDF, against
+//             a bare QPainter loop drawing the same texts, lines and fills into a QPdfWriter;
+//   cards10k  the same over 10 000 appliances (linear in the count);
+//   list100k  kind 23 (short list) over 100 000 appliances to PDF: time, peak memory, bytes/page;
+//   preview   the same job until the preview window has painted its first page.
+// Times start when the record store hands the datasets over (after the query). Registers are
+// generated into REGISTER_DIR (kept there for later runs) or a temporary folder. With
+// BENCH_REPORT_TRACE set, a child also tells the peak memory before the job and the items its
+// document still holds after the PDF is written.
+
+namespace {
+
+constexpr double maxFloorRatio = 1.5;
+constexpr double maxLinearRatio = 12;
+constexpr double maxListSeconds = 3;
+constexpr double maxListPeakMb = 250;
+constexpr double maxPreviewSeconds = 0.5;
+constexpr double maxBytesPerPage = 5 * 1024;
+constexpr int rounds = 3;
+
+QString literal(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+TReportVariables sampleVariables()
+{
+    const std::pair<const char *, const char *> values[] = {
+        {"Uziv_Nazev", "Elektro Novák s.r.o."},
+        {"Uziv_UliceCislo", "Dlouhá 12"},
+        {"Uziv_Mesto", "Český Brod"},
+        {"Uziv_PSC", "282 01"},
+        {"Uziv_Stat", "Česká republika"},
+        {"Uziv_ICO", "12345678"},
+        {"Uziv_Osoba", "Ing. Jan Novák"},
+        {"Uziv_Tel", "+420 601 234 567"},
+        {"Uziv_Email", "novak@example.cz"},
+        {"Maj_Nazev", "Strojírny O'Brien a.s."},
+        {"Maj_UliceCislo", "Průmyslová 1"},
+        {"Maj_Mesto", "Kolín"},
+        {"Maj_PSC", "280 02"},
+        {"Maj_Stat", "Česká republika"},
+        {"Maj_ICO", "87654321"},
+        {"Maj_Osoba", "Petr Dvořák"},
+        {"Maj_Tel", "+420 321 000 111"},
+        {"Maj_Email", "udrzba@example.cz"},
+        {"Nastav_Jazyk", "Czech"},
+        {"Nastav_VychoziRevTechnik", "Ing. Jan Novák"},
+    };
+    TReportVariables vars;
+    for (const auto &[name, value] : values)
+        vars.Add(QLatin1String(name), literal(QString::fromUtf8(value)));
+    return vars;
+}
+
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// What the floor draws: the engine's own pages reduced to plain primitives in text units.
+struct FloorPage
+{
+    QSizeF sizeMm;
+    struct Text
+    {
+        int font;
+        QColor color;
+        QString text;
+        QPointF at;
+    };
+    struct Line
+    {
+        QPen pen;
+        QLineF line;
+    };
+    struct Fill
+    {
+        QColor color;
+        QRectF rect;
+    };
+    std::vector<Text> texts;
+    std::vector<Line> lines;
+    std::vector<Fill> fills;
+};
+
+constexpr double Units = report::TextUnitsPerMm;
+
+std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<report::FontSpec> &fonts)
+{
+    auto fontIndex = [&](const report::FontSpec &spec) {
+        const auto it = std::find(fonts.begin(), fonts.end(), spec);
+        if (it != fonts.end())
+            return int(it - fonts.begin());
+        fonts.push_back(spec);
+        return int(fonts.size()) - 1;
+    };
+    std::vector<FloorPage> pages;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const report::Page &page = doc.page(p);
+        FloorPage out;
+        out.sizeMm = page.sizeMm;
+        for (const report::Item &item : page.items) {
+            const report::Style &style = doc.style(item.style);
+            const QRectF r(item.rect.topLeft() * Units, item.rect.size() * Units);
+            if (item.kind == report::Item::Kind::Line) {
+                out.lines.push_back(
+                    {QPen(style.color, style.frame.widthMm * Units, Qt::SolidLine, Qt::SquareCap),
+                     QLineF(r.topLeft(), r.bottomRight())});
+                continue;
+            }
+            if (style.fill.isValid() && style.fill.alpha() > 0)
+                out.fills.push_back({style.fill, r});
+            if (item.kind == report::Item::Kind::BarCode && item.resource >= 0) {
+                const report::BarcodeShape &shape = doc.barcode(item.resource);
+                const double sx = r.width() / shape.size.width();
+                const double sy = r.height() / shape.size.height();
+                for (const QRectF &bar : shape.bars)
+                    out.fills.push_back({Qt::black,
+                                         QRectF(r.x() + bar.x() * sx, r.y() + bar.y() * sy,
+                                                bar.width() * sx, bar.height() * sy)});
+            }
+            for (const report::TextLine &line : item.lines)
+                out.texts.push_back({fontIndex(style.font), style.color,
+                                     report::lineText(doc, item, line),
+                                     QPointF(line.x, line.y) * Units});
+            const report::FrameSpec &f = style.frame;
+            if (f.any() && f.widthMm > 0) {
+                const QPen pen(f.color, f.widthMm * Units, Qt::SolidLine, Qt::SquareCap);
+                if (f.left)
+                    out.lines.push_back({pen, QLineF(r.topLeft(), r.bottomLeft())});
+                if (f.top)
+                    out.lines.push_back({pen, QLineF(r.topLeft(), r.topRight())});
+                if (f.right)
+                    out.lines.push_back({pen, QLineF(r.topRight(), r.bottomRight())});
+                if (f.bottom)
+                    out.lines.push_back({pen, QLineF(r.bottomLeft(), r.bottomRight())});
+            }
+        }
+        pages.push_back(std::move(out));
+    }
+    return pages;
+}
+
+// The least any PDF output of these pages costs: one transform per page, a font set only when
+// it changes, no save/restore.
+void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::FontSpec> &specs,
+               const QString &fileName)
+{
+    constexpr int dpi = 1200;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(fileName));
+    QPdfWriter writer(&file);
+    writer.setResolution(dpi);
+    writer.setPageLayout(report::pageLayoutFor(pages.empty() ? QSizeF(210, 297) : pages[0].sizeMm));
+    std::vector<QFont> fonts;
+    for (const report::FontSpec &spec : specs)
+        fonts.push_back(report::textUnitFont(spec, dpi));
+    QPainter painter(&writer);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) {
+            writer.setPageLayout(report::pageLayoutFor(pages[p].sizeMm));
+            writer.newPage();
+        }
+        painter.resetTransform();
+        painter.scale(dpi / 25.4 / Units, dpi / 25.4 / Units);
+        for (const FloorPage::Fill &fill : pages[p].fills)
+            painter.fillRect(fill.rect, fill.color);
+        int font = -1;
+        for (const FloorPage::Text &text : pages[p].texts) {
+            if (text.font != font) {
+                font = text.font;
+                painter.setFont(fonts[std::size_t(font)]);
+            }
+            painter.setPen(text.color);
+            painter.drawText(text.at, text.text);
+        }
+        for (const FloorPage::Line &line : pages[p].lines) {
+            painter.setPen(line.pen);
+            painter.drawLine(line.line);
+        }
+    }
+}
+
+// Font database, glyph caches and the PDF engine warmed up, so that neither side of a
+// comparison pays for them.
+void warmUp(const QString &dir)
+{
+    QPdfWriter writer(dir + QStringLiteral("/warmup.pdf"));
+    QPainter painter(&writer);
+    for (bool bold : {false, true}) {
+        report::FontSpec spec;
+        spec.bold = bold;
+        painter.setFont(report::textUnitFont(spec, writer.logicalDpiY()));
+        painter.drawText(QPointF(100, 100), QStringLiteral("Příliš žluťoučký kůň 0123456789"));
+    }
+}
+
+struct Result
+{
+    double engine = 0;
+    double floor = 0;
+    int pages = 0;
+    qint64 bytes = 0;
+    bool painted = false;
+};
+
+// The report module of the benchmark: runs the job through the engine's public API, timed from
+// the moment the datasets arrive.
+class Runner : public TReportRunner
+{
+public:
+    Runner(QString outDir, bool withFloor) : m_outDir(std::move(outDir)), m_withFloor(withFloor) { }
+
+    bool SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
+                     const QString &templateFile, const TReportVariables &vars,
+                     TReportRunMode runMode) override
+    {
+        if (qEnvironmentVariableIsSet("BENCH_REPORT_TRACE"))
+            std::fprintf(stderr, "peak at the start of the job: %.1f MB\n", peakMb());
+        auto prepare = [&] {
+            report::Report r;
+            QString error;
+            if (!r.load(templateFile, &error))
+                qFatal("%s", qPrintable(error));
+            r.bindDataset(QStringLiteral("frxDBDataset1"), &first);
+            r.bindDataset(QStringLiteral("frxDBDataset2"), second);
+            for (int i = 0; i < vars.Count(); ++i)
+                r.setVariable(vars.Keys(i), vars.Data(i));
+            return r.prepare(QStringLiteral("bench"));
+        };
+        if (runMode == rmPreview) {
+            QElapsedTimer timer;
+            timer.start();
+            std::unique_ptr<report::ReportBuilder> builder = prepare();
+            report::PreviewWindow window(*builder);
+            QWidget *view = window.findChild<QWidget *>(QStringLiteral("PageView"));
+            if (!view)
+                qFatal("the preview has no page view");
+            PaintSpy spy;
+            view->installEventFilter(&spy);
+            window.show();
+            while (!spy.painted) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (timer.elapsed() > 60000)
+                    qFatal("the preview did not paint within 60 s");
+            }
+            m_result.engine = double(timer.nsecsElapsed()) / 1e9;
+            m_result.pages = builder->document().pageCount();
+            m_result.painted = true;
+            return true;
+        }
+        const QString pdf = m_outDir + QStringLiteral("/engine.pdf");
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<report::ReportBuilder> builder = prepare();
+        QString error;
+        if (!report::writePdf(*builder, pdf, QStringLiteral("bench"), &error))
+            qFatal("%s", qPrintable(error));
+        m_result.engine = double(timer.nsecsElapsed()) / 1e9;
+        m_result.pages = builder->document().pageCount();
+        m_result.bytes = QFileInfo(pdf).size();
+        if (qEnvironmentVariableIsSet("BENCH_REPORT_TRACE")) {
+            qint64 items = 0;
+            for (int p = 0; p < m_result.pages; ++p)
+                items += qint64(builder->document().page(p).items.size());
+            std::fprintf(stderr, "items left in the document: %lld\n", items);
+        }
+        builder.reset();
+        if (m_withFloor) {
+            // The same pages laid out again, untimed, and reduced to what the floor draws.
+            std::unique_ptr<report::ReportBuilder> again = prepare();
+            again->runToEnd();
+            std::vector<report::FontSpec> fonts;
+            const std::vector<FloorPage> pages = floorPages(again->document(), fonts);
+            if (int(pages.size()) != m_result.pages)
+                qFatal("the floor has %d pages, the engine %d", int(pages.size()), m_result.pages);
+            again.reset();
+            m_result.floor = bench::seconds(
+                [&] { drawFloor(pages, fonts, m_outDir + QStringLiteral("/floor.pdf")); });
+        }
+        return true;
+    }
+
+    const Result &result() const { return m_result; }
+
+private:
+    class PaintSpy : public QObject
+    {
+    public:
+        bool painted = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted = true;
+            return false;
+        }
+    };
+
+    QString m_outDir;
+    bool m_withFloor;
+    Result m_result;
+};
+
+// One measure in this process: prints "engine floor pages bytes peakMb".
+int child(const QString &measure, const QString &registerFile, const QString &outDir)
+{
+    warmUp(outDir);
+    const QString templates
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/Ses_Czech/");
+    Runner runner(outDir, measure == QLatin1String("cards1k"));
+    SetReportRunner(&runner);
+    TDBModel model;
+    model.OpenDatabase(registerFile);
+    const TReportVariables vars = sampleVariables();
+    if (measure.startsWith(QLatin1String("cards")))
+        model.PrintMasterDetail(22, 0, templates + QStringLiteral("RevizniKarta01.fr3"), vars,
+                                rmPdfExport);
+    else
+        model.PrintWithLatestMeasurement(
+            23, 0, templates + QStringLiteral("ZkracenyProtokol.fr3"), vars,
+            measure == QLatin1String("preview") ? rmPreview : rmPdfExport);
+    SetReportRunner(nullptr);
+    const Result &r = runner.result();
+    std::printf("%.6f %.6f %d %lld %.1f\n", r.engine, r.floor, r.pages, r.bytes, peakMb());
+    return 0;
+}
+
+struct Measure
+{
+    const char *name;
+    int appliances;
+    double engine = 1e9;
+    double floor = 1e9;
+    int pages = 0;
+    qint64 bytes = 0;
+    double peakMb = 0;
+};
+
+void runChild(const QString &self, Measure &m, const QString &registerFile, const QString &outDir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(self, {QStringLiteral("--child"), QLatin1String(m.name), registerFile, outDir});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        qFatal("the %s run failed", m.name);
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 5)
+        qFatal("the %s run printed no result", m.name);
+    m.engine = std::min(m.engine, fields[0].toDouble());
+    m.floor = std::min(m.floor, fields[1].toDouble());
+    m.pages = fields[2].toInt();
+    m.bytes = fields[3].toLongLong();
+    m.peakMb = std::max(m.peakMb, fields[4].toDouble());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--child"))
+        return child(args.value(2), args.value(3), args.value(4));
+
+    QTemporaryDir temp;
+    const QString registers = args.size() > 1 ? args[1] : temp.path();
+    QDir().mkpath(registers);
+    auto registerOf = [&](int appliances) {
+        const QString file = registers + QStringLiteral("/report_%1.sqlite").arg(appliances);
+        if (!QFileInfo::exists(file)) {
+            const double s
+                = bench::seconds([&] { bench::generateRegister(file, appliances, 10, 1); });
+            std::printf("generated %s (%d appliances x 10 measurements) in %.1f s\n",
+                        qPrintable(file), appliances, s);
+        }
+        return file;
+    };
+    Measure measures[]
+        = {{"cards1k", 1000}, {"cards10k", 10000}, {"list100k", 100000}, {"preview", 100000}};
+    std::vector<QString> files;
+    for (const Measure &m : measures)
+        files.push_back(registerOf(m.appliances));
+
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < std::size(measures); ++i)
+            runChild(self, measures[i], files[i], temp.path());
+    }
+    const Measure &cards1k = measures[0];
+    const Measure &cards10k = measures[1];
+    const Measure &list = measures[2];
+    const Measure &preview = measures[3];
+
+    std::printf("\nbest of %d rounds, each measure in a process of its own; times after the "
+                "query\n",
+                rounds);
+    std::printf("%-44s %12s %12s  %s\n", "measure", "target", "result", "");
+    bool ok = true;
+    auto row = [&](const char *name, const QString &target, const QString &value, bool met) {
+        ok &= met;
+        std::printf("%-44s %12s %12s  %s\n", name, qPrintable(target), qPrintable(value),
+                    met ? "met" : "NOT MET");
+    };
+    const double floorRatio = cards1k.engine / cards1k.floor;
+    std::printf("  cards 1k: engine %.3f s, floor %.3f s, %d pages\n", cards1k.engine,
+                cards1k.floor, cards1k.pages);
+    row("(a) cards 1k x 10: engine / bare QPdfWriter", QStringLiteral("<= %1").arg(maxFloorRatio),
+        QString::number(floorRatio, 'f', 2), floorRatio <= maxFloorRatio);
+    const double linear = cards10k.engine / cards1k.engine;
+    std::printf("  cards 10k: engine %.3f s, %d pages\n", cards10k.engine, cards10k.pages);
+    row("(b) cards 10k / cards 1k", QStringLiteral("<= %1").arg(maxLinearRatio),
+        QString::number(linear, 'f', 2), linear <= maxLinearRatio);
+    std::printf("  short list 100k: %d pages, %lld bytes\n", list.pages, list.bytes);
+    row("(c) short list 100k to PDF, s", QStringLiteral("<= %1").arg(maxListSeconds),
+        QString::number(list.engine, 'f', 3), list.engine <= maxListSeconds);
+    row("(c) short list 100k peak memory (VmHWM), MB", QStringLiteral("<= %1").arg(maxListPeakMb),
+        QString::number(list.peakMb, 'f', 1), list.peakMb <= maxListPeakMb);
+    row("(d) short list 100k to first preview page, s",
+        QStringLiteral("<= %1").arg(maxPreviewSeconds), QString::number(preview.engine, 'f', 3),
+        preview.engine <= maxPreviewSeconds);
+    const double perPage = list.pages > 0 ? double(list.bytes) / list.pages : 0;
+    row("(e) short list PDF bytes per page", QStringLiteral("<= %1").arg(maxBytesPerPage),
+        QString::number(perPage, 'f', 0), perPage <= maxBytesPerPage);
+    std::printf("  (peak memory: cards 1k %.1f MB, cards 10k %.1f MB, preview %.1f MB)\n",
+                cards1k.peakMb, cards10k.peakMb, preview.peakMb);
+    return ok ? 0 : 1;
+}
