@@ -1,5 +1,6 @@
 #include "bench_support.h"
 #include "register_generator.h"
+#include "sample_variables.h"
 
 #include <dataset/memtable.h>
 #include <record_store/db_model.h>
@@ -45,42 +46,6 @@ constexpr double maxListPeakMb = 250;
 constexpr double maxPreviewSeconds = 0.5;
 constexpr double maxBytesPerPage = 5 * 1024;
 constexpr int rounds = 3;
-
-QString literal(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''"))
-        + QLatin1Char('\'');
-}
-
-TReportVariables sampleVariables()
-{
-    const std::pair<const char *, const char *> values[] = {
-        {"Uziv_Nazev", "Elektro Novák s.r.o."},
-        {"Uziv_UliceCislo", "Dlouhá 12"},
-        {"Uziv_Mesto", "Český Brod"},
-        {"Uziv_PSC", "282 01"},
-        {"Uziv_Stat", "Česká republika"},
-        {"Uziv_ICO", "12345678"},
-        {"Uziv_Osoba", "Ing. Jan Novák"},
-        {"Uziv_Tel", "+420 601 234 567"},
-        {"Uziv_Email", "novak@example.cz"},
-        {"Maj_Nazev", "Strojírny O'Brien a.s."},
-        {"Maj_UliceCislo", "Průmyslová 1"},
-        {"Maj_Mesto", "Kolín"},
-        {"Maj_PSC", "280 02"},
-        {"Maj_Stat", "Česká republika"},
-        {"Maj_ICO", "87654321"},
-        {"Maj_Osoba", "Petr Dvořák"},
-        {"Maj_Tel", "+420 321 000 111"},
-        {"Maj_Email", "udrzba@example.cz"},
-        {"Nastav_Jazyk", "Czech"},
-        {"Nastav_VychoziRevTechnik", "Ing. Jan Novák"},
-    };
-    TReportVariables vars;
-    for (const auto &[name, value] : values)
-        vars.Add(QLatin1String(name), literal(QString::fromUtf8(value)));
-    return vars;
-}
 
 double peakMb()
 {
@@ -352,7 +317,7 @@ int child(const QString &measure, const QString &registerFile, const QString &ou
     SetReportRunner(&runner);
     TDBModel model;
     model.OpenDatabase(registerFile);
-    const TReportVariables vars = sampleVariables();
+    const TReportVariables vars = bench::sampleVariables(QStringLiteral("Czech"));
     if (measure.startsWith(QLatin1String("cards")))
         model.PrintMasterDetail(22, 0, templates + QStringLiteral("RevizniKarta01.fr3"), vars,
                                 rmPdfExport);

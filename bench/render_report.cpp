@@ -7,6 +7,7 @@
 #include "app/hlavni_f.h"
 #include "dataset/memtable.h"
 #include "record_store/db_model.h"
+#include "sample_variables.h"
 #include "utilities/dialogseam.h"
 
 #include <QApplication>
@@ -16,54 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-QString literal(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''"))
-        + QLatin1Char('\'');
-}
-
-// Plausible values for the 27 variables, with a quote and Czech letters.
-TReportVariables sampleVariables(const QString &language)
-{
-    const std::pair<const char *, const char *> values[] = {
-        {"Uziv_Nazev", "Elektro Novák s.r.o."},
-        {"Uziv_UliceCislo", "Dlouhá 12"},
-        {"Uziv_Mesto", "Český Brod"},
-        {"Uziv_PSC", "282 01"},
-        {"Uziv_Stat", "Česká republika"},
-        {"Uziv_ICO", "12345678"},
-        {"Uziv_Osoba", "Ing. Jan Novák"},
-        {"Uziv_Tel", "+420 601 234 567"},
-        {"Uziv_Email", "novak@example.cz"},
-        {"Uziv_WWW", "www.example.cz"},
-        {"Uziv_Rezerva1", "Osvědčení č. 1234/2020"},
-        {"Uziv_Rezerva2", ""},
-        {"Maj_Nazev", "Strojírny O'Brien a.s."},
-        {"Maj_UliceCislo", "Průmyslová 1"},
-        {"Maj_Mesto", "Kolín"},
-        {"Maj_PSC", "280 02"},
-        {"Maj_Stat", "Česká republika"},
-        {"Maj_ICO", "87654321"},
-        {"Maj_Osoba", "Petr Dvořák"},
-        {"Maj_Tel", "+420 321 000 111"},
-        {"Maj_Email", "udrzba@example.cz"},
-        {"Maj_Poznamka1", "Provoz dílny"},
-        {"Maj_Poznamka2", ""},
-        {"Nastav_Jazyk", ""},
-        {"Nastav_VychoziRevTechnik", "Ing. Jan Novák"},
-        {"Nastav_VychoziMerPristroj1", "Revex 2051, v. č. 123456"},
-        {"Nastav_VychoziMerPristroj2", "Metrel MI 3309"},
-    };
-    TReportVariables vars;
-    for (const auto &[name, value] : values) {
-        const QString text = QLatin1String(name) == QLatin1String("Nastav_Jazyk")
-            ? language
-            : QString::fromUtf8(value);
-        vars.Add(QLatin1String(name), literal(text));
-    }
-    return vars;
-}
 
 int fail(const QString &message)
 {
@@ -115,7 +68,7 @@ int main(int argc, char *argv[])
     // The PDF goes to the current folder under its fixed name; run there and move it.
     QDir::setCurrent(QFileInfo(out).absolutePath());
     QFile::remove(QStringLiteral("novy_soubor.pdf"));
-    const TReportVariables vars = sampleVariables(language);
+    const TReportVariables vars = bench::sampleVariables(language);
     if (kind == 2 || kind == 22)
         model.PrintMasterDetail(kind, first, templateFile, vars, rmPdfExport);
     else
