@@ -1,5 +1,6 @@
 #include "report_engine/designmodel.h"
 #include "report_engine/picture.h"
+#include "report_engine/translations.h"
 
 #include <QDir>
 #include <QImage>
@@ -204,6 +205,44 @@ private slots:
         const QByteArray bytes = fileBytes(saved);
         if (fileBytes(path).contains("?>\n<!--"))
             QVERIFY(bytes.indexOf("<!--") < bytes.indexOf("<report"));
+    }
+
+    // Every step's name in the history menu has its Czech and Slovak translation.
+    void historyTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Czech") << "Czech";
+        QTest::newRow("Slovak") << "Slovak";
+    }
+
+    void historyTranslated()
+    {
+        QFETCH(QString, language);
+        clearTranslations();
+        DesignModel model;
+        model.setXml(parse(Unknowns), {});
+        changeEverything(model);
+        for (const char *key :
+             {"font",       "size",       "bold",      "italic", "underline", "strikeout", "color",
+              "fill",       "align",      "valign",    "wrap",   "fit",       "format",    "frame",
+              "frameWidth", "frameColor", "lineWidth", "type",   "value",     "name",      "glow"})
+            model.setObjectsAttribute({{0, 0}}, QLatin1String(key), QStringLiteral("7"));
+        model.setObjectText({0, 0}, QStringLiteral("x"));
+        model.addObject(0, QStringLiteral("picture"), QRectF(0, 0, 5, 5));
+        model.setObjectText({0, model.objectCount(0) - 1}, bigPicture());
+        model.removeObjects({{0, 0}, {0, 1}});
+        model.moveObjectToBand({0, 0}, 1, QRectF(0, 0, 5, 5));
+        QStringList english;
+        for (int i = 0; i < model.undoStack()->count(); ++i) {
+            if (!english.contains(model.undoStack()->text(i)))
+                english.append(model.undoStack()->text(i));
+        }
+        QVERIFY(english.size() >= 30);
+        QVERIFY(loadTranslations(QStringLiteral(SHIPPED_TEMPLATES_DIR "/Lokalizace/") + language
+                                 + QStringLiteral(".xml")));
+        const auto restore = qScopeGuard([] { clearTranslations(); });
+        for (const QString &text : std::as_const(english))
+            QVERIFY2(report::tr(text) != text, qPrintable(text));
     }
 
     void unknownsKept()
