@@ -8,9 +8,12 @@
 #include <QList>
 #include <QMarginsF>
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
+#include <utility>
 
 class QUndoStack;
 
@@ -26,6 +29,10 @@ struct ObjectRef
     bool isValid() const { return band >= 0 && index >= 0; }
     bool operator==(const ObjectRef &) const = default;
 };
+
+// A length or other number as the template format writes it: a decimal point, at most two
+// decimals, no trailing zeros ("12.5", "0", "-3.25").
+QString formatNumber(double value);
 
 struct PageSetup
 {
@@ -85,6 +92,8 @@ public:
     // Several objects in one step each (a selection changes at once).
     void removeObjects(const QList<ObjectRef> &objects);
     void setObjectRects(const QList<std::pair<ObjectRef, QRectF>> &rects);
+    // Moves the objects by `deltaMm`; consecutive nudges of the same objects are one undo step.
+    void nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm);
     void setObjectsAttribute(const QList<ObjectRef> &objects, const QString &name,
                              const QString &value); // an empty value removes the attribute
     void setObjectText(ObjectRef object, const QString &text);
