@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 // The designer's drawing area: the page at its paper size with its margins, rulers in mm, the
 // bands as labelled strips in their order and their objects drawn as the report draws them.
@@ -38,6 +40,14 @@ public:
     void setGrid(const Grid &grid);
     Grid grid() const;
 
+    // The names the expressions may use: fields as Source."Field" (or Source.Field) and report
+    // variables (the system values Date, Time, Page#, TotalPages#, Line# are always known).
+    // Until this is called only expressions that do not parse are marked.
+    void setKnownNames(const QStringList &fields, const QStringList &variables);
+    // Why an object is marked (an expression that does not parse or an unknown name, Czech or
+    // translated); empty when it is not.
+    QString objectProblem(ObjectRef object) const;
+
     QList<ObjectRef> selection() const;
     void setSelection(const QList<ObjectRef> &objects);
     void selectAll(); // every object of the current band
@@ -54,12 +64,21 @@ public:
     void distributeSelection(Qt::Orientation orientation); // equal gaps, at least 3 objects
     void nudgeSelection(QPointF deltaMm); // one undo step
 
+    // Geometry between the viewport's pixels and a band's millimetres (tests, tool tips).
+    QPoint viewPointFromMm(int band, QPointF mm) const;
+    QPointF mmFromViewPoint(QPoint point, int *band = nullptr) const; // band -1: none there
+    ObjectRef objectAt(QPoint point) const; // the topmost object there; invalid when none
+
 signals:
     void selectionChanged();
     void currentBandChanged(int band);
     void zoomChanged(double percent);
     // An object was placed by the insert mode or a drop; the designer may start editing it.
     void objectInserted(report::ObjectRef object);
+    // The insert mode changed (an object was placed, or Escape ended it).
+    void insertKindChanged(const QString &kind);
+    // An object was double-clicked: the designer may open its editor.
+    void editRequested(report::ObjectRef object);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
