@@ -484,7 +484,7 @@ private slots:
         QTest::newRow("document type")
             << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaa\">]><reportObjects><text>&a;</text>"
                           "</reportObjects>");
-        QTest::newRow("huge") << "<reportObjects><text>" + QByteArray(5 * 1024 * 1024, 'x')
+        QTest::newRow("huge") << "<reportObjects><text>" + QByteArray(MaxTemplateBytes, 'x')
                 + "</text></reportObjects>";
     }
 
@@ -644,6 +644,27 @@ private slots:
             model.undoStack()->undo();
             QCOMPARE(findText(model.xml(), QStringLiteral("picture"))->text.constData(), data);
         }
+    }
+
+    // A copied picture comes back whole, its unknown parts too.
+    void copyPastePicture()
+    {
+        DesignModel model;
+        model.setXml(parse(Unknowns), {});
+        const QString data = bigPicture();
+        const ObjectRef picture
+            = model.addObject(1, QStringLiteral("picture"), QRectF(0, 0, 20, 20),
+                              {{QStringLiteral("keepAspect"), QStringLiteral("0")},
+                               {QStringLiteral("halo"), QStringLiteral("1")}},
+                              data);
+        const QList<ObjectRef> pasted
+            = model.pasteObjects(0, model.copyObjects({picture, {0, 0}}), QPointF(1, 1));
+        QCOMPARE(pasted.size(), 2);
+        QCOMPARE(model.objectKind(pasted[1]), QStringLiteral("picture"));
+        QCOMPARE(model.objectText(pasted[1]), data);
+        QCOMPARE(model.objectAttribute(pasted[1], QStringLiteral("halo")), QStringLiteral("1"));
+        QCOMPARE(model.objectAttribute(pasted[0], QStringLiteral("glow")), QStringLiteral("2"));
+        QCOMPARE(model.undoStack()->count(), 2);
     }
 
     void thousandSteps()
