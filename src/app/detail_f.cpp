@@ -33,6 +33,7 @@ Tdetail::Tdetail(QWidget *owner)
 {
     auto *grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(12);
     QLabel **labels[] = {&Label1, &Label2, &Label3};
     QLineEdit **edits[] = {&Edit1, &Edit2, &Edit3};
     for (int i = 0; i < 3; ++i) {
@@ -44,9 +45,10 @@ Tdetail::Tdetail(QWidget *owner)
         (*labels[i])->setBuddy(*edits[i]);
         grid->addWidget(*labels[i], i, 0);
         grid->addWidget(*edits[i], i, 1);
+        // The rows share the form's height evenly, with no empty band left over.
+        grid->setRowStretch(i, 1);
     }
-    Obsah()->addLayout(grid);
-    Obsah()->addStretch(1);
+    Obsah()->addLayout(grid, 1);
     setTechnicianCaptions(*this);
 }
 
@@ -68,6 +70,8 @@ void Tdetail::NastavDetail(int Variant, const QString &Text)
         Edit1->setText(parts.value(0));
         Edit2->setText(parts.value(1));
         Edit3->setText(parts.mid(2).join(QLatin1Char(',')));
+        for (QLineEdit *edit : {Edit1, Edit2, Edit3})
+            edit->home(false);
     }
     Vysledek.clear();
 }

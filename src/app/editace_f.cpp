@@ -143,12 +143,13 @@ Teditace::Teditace(QObject *owner) : QWidget(nullptr, Qt::Window)
         const char *caption;
     };
     const ButtonDef buttons[] = {
-        {"Tl_TypSpotrebice", Akce_TypSpotrebice, {8, 448, 92, 30}, nullptr},
-        {"Tl_TypMereni", Akce_TypMereni, {104, 448, 116, 30}, nullptr},
-        {"Tl_Novy", Akce_Novy, {224, 448, 75, 30}, nullptr},
-        {"Tl_Storno", Akce_Storno, {304, 448, 75, 30}, nullptr},
-        {"Tl_Ulozit", Akce_Ulozit, {384, 448, 105, 30}, nullptr},
-        {"Tl_ZavritForm", Akce_ZavritForm, {496, 448, 72, 30}, "Zrušit"},
+        // Widths for the captions at the desktop's default font, in the same row.
+        {"Tl_TypSpotrebice", Akce_TypSpotrebice, {8, 448, 96, 30}, nullptr},
+        {"Tl_TypMereni", Akce_TypMereni, {108, 448, 130, 30}, nullptr},
+        {"Tl_Novy", Akce_Novy, {242, 448, 64, 30}, nullptr},
+        {"Tl_Storno", Akce_Storno, {310, 448, 72, 30}, nullptr},
+        {"Tl_Ulozit", Akce_Ulozit, {386, 448, 110, 30}, nullptr},
+        {"Tl_ZavritForm", Akce_ZavritForm, {500, 448, 68, 30}, "Zrušit"},
     };
     for (const ButtonDef &b : buttons) {
         auto *button = new ActionButton(b.action,

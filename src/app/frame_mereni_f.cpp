@@ -15,15 +15,16 @@ namespace {
 
 using enum FrameControl::Kind;
 
-// Labels 120..216 right-aligned with controls at 224; the measured values have their labels
-// 224..490 and their edits at 499.
+// Labels 120..219 right-aligned with controls at 224 ("Pzn.zkouš.chodu" needs the 100 pixels);
+// the measured values have their labels 224..490 and their edits at 499. The ids read as in the
+// appliance frame: a right-aligned label 6 pixels before its value.
 // clang-format off
 const FrameControl controls[] = {
-    {PickList, "TypUkonu",         {224, 8, 96, 0},   {120, 13, 96, 0},
+    {PickList, "TypUkonu",         {224, 8, 96, 0},   {120, 13, 100, 0},
      false, "Typ úkonu"},
     {CheckBox, "Prohlidka",        {225, 32, 0, 0},   {},
      false, "Prohlidka (vyhovuje x nevyhovuje)"},
-    {Edit,     "PznKProhlidce",    {224, 56, 344, 0}, {120, 61, 96, 0},
+    {Edit,     "PznKProhlidce",    {224, 56, 344, 0}, {120, 61, 100, 0},
      false, "Pzn.k prohlídce"},
     {Edit,     "IzOdpor",          {499, 84, 69, 0},  {224, 89, 266, 0},
      false, "Izolační odpor (MOhm při 500V)"},
@@ -35,7 +36,7 @@ const FrameControl controls[] = {
      false, "Rozdil. proud mA"},
     {Edit,     "NahradUnikProud",  {499, 196, 69, 0}, {224, 201, 266, 0},
      false, "Nahrad. unik. proud mA"},
-    {Edit,     "Datum",            {224, 224, 96, 0}, {120, 229, 96, 0},
+    {Edit,     "Datum",            {224, 224, 96, 0}, {120, 229, 100, 0},
      false, "Datum"},
     {Edit,     "DatumPristi",      {424, 224, 96, 0}, {240, 229, 176, 0},
      false, "Datum příští"},
@@ -43,18 +44,18 @@ const FrameControl controls[] = {
      false, "Zkouška chodu"},
     {CheckBox, "CelkoveHodnoceni", {224, 384, 0, 0},  {},
      false, "Celkové hodnocení (vyhovuje x nevyhovuje)"},
-    {Edit,     "RevTechnik",       {224, 300, 344, 0}, {120, 305, 96, 0},
+    {Edit,     "RevTechnik",       {224, 300, 344, 0}, {120, 305, 100, 0},
      false, "Revizní technik"},
-    {Edit,     "MerPristroj",      {224, 328, 344, 0}, {120, 333, 96, 0},
+    {Edit,     "MerPristroj",      {224, 328, 344, 0}, {120, 333, 100, 0},
      false, "Měřicí přístroj"},
-    {Edit,     "MerPristroj2",     {224, 356, 344, 0}, {120, 361, 96, 0},
+    {Edit,     "MerPristroj2",     {224, 356, 344, 0}, {120, 361, 100, 0},
      false, "Měřicí přístroj 2"},
-    {Edit,     "PznZkouskaChodu",  {224, 272, 344, 0}, {120, 277, 96, 0},
+    {Edit,     "PznZkouskaChodu",  {224, 272, 344, 0}, {120, 277, 100, 0},
      false, "Pzn.zkouš.chodu"},
-    {Display,  "Id",               {416, 13, 30, 0},  {400, 13, 0, 0},
-     true, "Id:"},
-    {Display,  "Spotrebic_id",     {536, 13, 40, 0},  {456, 13, 0, 0},
-     true, "Spotrebic Id:"},
+    {Display,  "Id",               {416, 13, 30, 0},  {368, 13, 42, 0},
+     false, "Id:"},
+    {Display,  "Spotrebic_id",     {536, 13, 40, 0},  {446, 13, 84, 0},
+     false, "Spotrebic Id:"},
 };
 // clang-format on
 

@@ -178,7 +178,8 @@ QLabel *counterLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(160, 12, 72, 15);
+    // "100000 z 100000" whole: registers of a hundred thousand appliances are in use.
+    label->setGeometry(157, 12, 105, 15);
     return label;
 }
 
@@ -375,18 +376,20 @@ void Thlavni::createLayout()
     QWidget *panel1 = toolPanel(QStringLiteral("Panel1"), central);
     DBNav_Spotreb = navigator("DBNav_Spotreb", panel1);
     La_SpotrebPocitadlo = counterLabel(QStringLiteral("La_SpotrebPocitadlo"), panel1);
-    button("Tl_Editace_spotr", "Akce_Editace_spotr", {240, 4, 80, 30}, panel1);
-    button("Tl_Smazat_spotr", "Akce_Smazat_spotr", {320, 4, 112, 30}, panel1);
-    button("Tl_RazeniFiltr", "Akce_RazeniFiltr", {432, 4, 128, 30}, panel1);
+    // The buttons hold their captions at the desktop's default font; the wider counter and
+    // "Seřadit a filtrovat" take their room from the slack of the others.
+    button("Tl_Editace_spotr", "Akce_Editace_spotr", {264, 4, 76, 30}, panel1);
+    button("Tl_Smazat_spotr", "Akce_Smazat_spotr", {340, 4, 112, 30}, panel1);
+    button("Tl_RazeniFiltr", "Akce_RazeniFiltr", {452, 4, 136, 30}, panel1);
     SB_Setrid = new QToolButton(panel1);
     SB_Setrid->setObjectName(QStringLiteral("SB_Setrid"));
-    SB_Setrid->setGeometry(560, 4, 31, 30);
+    SB_Setrid->setGeometry(588, 4, 31, 30);
     SB_Setrid->setIcon(ImageListIcon(12));
     connect(SB_Setrid, &QToolButton::clicked, this, &Thlavni::SB_SetridClick);
     PMenuSetrid = new QMenu(this);
     PMenuSetrid->setObjectName(QStringLiteral("PMenuSetrid"));
-    button("Tl_Tisk1", "Akce_Tisk1", {592, 4, 88, 30}, panel1, QStringLiteral("Protokol"));
-    button("Tl_Tisk2", "Akce_Tisk2", {680, 4, 64, 30}, panel1, QStringLiteral("Karta"));
+    button("Tl_Tisk1", "Akce_Tisk1", {620, 4, 80, 30}, panel1, QStringLiteral("Protokol"));
+    button("Tl_Tisk2", "Akce_Tisk2", {700, 4, 64, 30}, panel1, QStringLiteral("Karta"));
     ActionButton *konec = button("Tl_Konec", "Akce_Konec", {770, 4, 75, 30}, panel1);
     konec->anchorRight(850);
     outer->addWidget(panel1);
@@ -406,11 +409,11 @@ void Thlavni::createLayout()
     QWidget *panel3 = toolPanel(QStringLiteral("Panel3"), panel2);
     DBNav_Mereni = navigator("DBNav_Mereni", panel3);
     La_MereniPocitadlo = counterLabel(QStringLiteral("La_MereniPocitadlo"), panel3);
-    button("Tl_Editece_mer", "Akce_Editace_mer", {240, 4, 80, 30}, panel3);
-    button("Tl_Smazat_mer", "Akce_Smazat_mer", {320, 4, 112, 30}, panel3);
+    button("Tl_Editece_mer", "Akce_Editace_mer", {264, 4, 76, 30}, panel3);
+    button("Tl_Smazat_mer", "Akce_Smazat_mer", {340, 4, 128, 30}, panel3);
     La_MereniStav = new QLabel(panel3);
     La_MereniStav->setObjectName(QStringLiteral("La_MereniStav"));
-    La_MereniStav->move(448, 6);
+    La_MereniStav->move(484, 6);
     QFont stavFont = La_MereniStav->font();
     stavFont.setPixelSize(16);
     La_MereniStav->setFont(stavFont);

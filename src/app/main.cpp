@@ -5,6 +5,7 @@
 #include "utilities/application.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumeta"));
 
+    // Qt's own dialogs, dates and numbers speak Czech; the program's windows format numbers
+    // through their own formatter below.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     dataset::numberFormat().thousandSeparator = QLatin1Char(' ');
     dataset::numberFormat().decimalSeparator = QLatin1Char(',');
 

@@ -134,6 +134,9 @@ void Tnastav_programu::Nacist(const TNastavProgramu &n)
     Ed_RevTechnik->setText(n.VychoziRevTechnik);
     Ed_MerPristroj1->setText(n.VychoziMerPristroj1);
     Ed_MerPristroj2->setText(n.VychoziMerPristroj2);
+    // A stored value is read from its beginning.
+    for (QLineEdit *edit : {Ed_RevTechnik, Ed_MerPristroj1, Ed_MerPristroj2})
+        edit->home(false);
     selectItem(CB_Jazyk, n.Jazyk);
     ChBox_PosledniSoubor->setChecked(n.PosledniSoubor);
     // After the filling, whose change notifications would have enabled it.
@@ -188,5 +191,6 @@ void Tnastav_programu::SpeedButton1Click(QToolButton *Sender)
     detail->NastavDetail(variant, edit->text());
     SpustitFormular(std::move(detail), [edit](QDialog &form) {
         edit->setText(static_cast<Tdetail &>(form).Vysledek);
+        edit->home(false);
     });
 }

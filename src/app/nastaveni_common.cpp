@@ -45,6 +45,8 @@ TProfilDialog::TProfilDialog(QWidget *owner, const QString &name, const QSize &c
 {
     auto *grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    // Labels keep clear of their edits ("Odpovědná osoba" is the longest).
+    grid->setHorizontalSpacing(12);
     const auto addEdit = [this](QHBoxLayout *row, const char *key, int width) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Ed_") + QLatin1String(key));
@@ -76,14 +78,15 @@ TProfilDialog::TProfilDialog(QWidget *owner, const QString &name, const QSize &c
             row->addStretch(1);
         grid->addWidget(label, r, 0);
         grid->addLayout(row, r, 1);
+        // The rows share the form's height evenly, with no empty band above the buttons.
+        grid->setRowStretch(r, 1);
         ++r;
     };
     for (const Radek &radek : spolecne)
         addRow(radek);
     for (const Radek &radek : dalsiRadky)
         addRow(radek);
-    Obsah()->addLayout(grid);
-    Obsah()->addStretch(1);
+    Obsah()->addLayout(grid, 1);
 }
 
 QLineEdit *TProfilDialog::Edit(const char *key) const

@@ -52,8 +52,10 @@ public:
     // Fills every edit from the record, then disables `Tl_Ok` until the user changes something.
     template<class Record, class Keys> void Nacist(const Record &record, const Keys &keys)
     {
-        for (const auto &m : keys)
+        for (const auto &m : keys) {
             Edit(m.key)->setText(record.*m.member);
+            Edit(m.key)->home(false); // a long value is read from its beginning
+        }
         Tl_Ok->setEnabled(false);
     }
 

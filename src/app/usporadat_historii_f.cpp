@@ -17,7 +17,10 @@
 namespace {
 
 constexpr int OrderColumnWidth = 35;
-constexpr int ButtonLeft = 512;
+// The buttons are wide enough for " Smazat neexist." and "Přenést nahoru"; the list gives up the
+// room.
+constexpr int ButtonLeft = 497;
+constexpr int ButtonWidth = 112;
 
 } // namespace
 
@@ -28,7 +31,7 @@ Tusporadat_historii::Tusporadat_historii(QWidget *owner) : QDialog(owner)
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(8, 8, 497, 377);
+    ListView1->setGeometry(8, 8, 482, 377);
     connect(ListView1, &QTreeWidget::itemClicked, this, &Tusporadat_historii::ListView1Click);
 
     Tl_Smazat = addButton(QStringLiteral("Tl_Smazat"), QStringLiteral("Smazat"), 8);
@@ -48,10 +51,10 @@ Tusporadat_historii::Tusporadat_historii(QWidget *owner) : QDialog(owner)
 
     Tl_Ulozit = addResultButton(*this, QStringLiteral("Tl_Ulozit"), QStringLiteral("Uložit"),
                                 ModalResult::Ok);
-    Tl_Ulozit->setGeometry(ButtonLeft, 264, 97, 25);
+    Tl_Ulozit->setGeometry(ButtonLeft, 264, ButtonWidth, 25);
     Tl_Storno = addResultButton(*this, QStringLiteral("Tl_Storno"), QStringLiteral("Zrušit"),
                                 ModalResult::Cancel);
-    Tl_Storno->setGeometry(ButtonLeft, 296, 97, 25);
+    Tl_Storno->setGeometry(ButtonLeft, 296, ButtonWidth, 25);
     // No default button: Enter must not save or discard the list for the user.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
@@ -63,7 +66,7 @@ QPushButton *Tusporadat_historii::addButton(const QString &name, const QString &
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setGeometry(ButtonLeft, top, 97, 25);
+    button->setGeometry(ButtonLeft, top, ButtonWidth, 25);
     return button;
 }
 

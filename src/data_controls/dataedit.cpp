@@ -27,8 +27,12 @@ void DataEdit::focusOutEvent(QFocusEvent *event)
 void DataEdit::showField()
 {
     const QString text = m_link.displayText();
-    if (text != this->text())
+    // A record's value is shown from its beginning; typing never comes here with another text,
+    // so the cursor stays where the user types.
+    if (text != this->text()) {
         setText(text);
+        home(false);
+    }
 }
 
 } // namespace dc

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace dc {
@@ -45,6 +46,32 @@ public:
 
 } // namespace
 
+QString GridHeader::shownTitle(int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOptionForIndex(&option, logicalIndex);
+    return option.text;
+}
+
+Qt::Alignment GridHeader::shownAlignment(int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOptionForIndex(&option, logicalIndex);
+    return option.textAlignment;
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    const int room = sectionSize(logicalIndex) - 2 * margin;
+    const QFontMetrics metrics = option->fontMetrics;
+    if (option->text.isEmpty() || metrics.horizontalAdvance(option->text) <= room)
+        return;
+    option->text = metrics.elidedText(option->text, Qt::ElideRight, room);
+    option->textAlignment = (option->textAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+}
+
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
     setModel(m_model);
@@ -64,6 +91,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     setPalette(p);
 
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     QHeaderView *titles = horizontalHeader();
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setHighlightSections(false);

@@ -2,10 +2,27 @@
 
 #include "datagridmodel.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <functional>
 
 namespace dc {
+
+// Column titles as desktop grids show them: a title wider than its column keeps its beginning
+// and ends in "…" (the whole title is its tooltip), where a centred title would lose both ends.
+class GridHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    using QHeaderView::QHeaderView;
+
+    // The title and alignment the header draws for a column at its current width.
+    QString shownTitle(int logicalIndex) const;
+    Qt::Alignment shownAlignment(int logicalIndex) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+};
 
 // Read-only grid of a data source: whole-row selection that follows the table's cursor, a row
 // indicator, resizable columns. Clicks and keys move the cursor; while the row is being edited
@@ -19,6 +36,7 @@ public:
     void setDataSource(dataset::DataSource *source);
     dataset::DataSource *dataSource() const { return m_model->dataSource(); }
     DataGridModel *gridModel() const { return m_model; }
+    GridHeader *titles() const { return static_cast<GridHeader *>(horizontalHeader()); }
 
     int addColumn(const GridColumn &column);
     void clearColumns();

@@ -101,7 +101,8 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= m_columns.size())
             return QVariant();
-        if (role == Qt::DisplayRole)
+        // The whole title stays within reach of a column too narrow to show it.
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return m_columns[section].title;
         if (role == Qt::TextAlignmentRole)
             return int(m_columns[section].titleAlignment | Qt::AlignVCenter);

@@ -80,6 +80,8 @@ void DataLookupComboBox::showField()
         }
     }
     setCurrentIndex(index);
+    // The whole item stays readable where the box cuts it.
+    setToolTip(currentText());
 }
 
 } // namespace dc

@@ -4,9 +4,40 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
+
+// Qt's file list writes sizes and dates in the system's locale and its file types in English;
+// the program's (Czech) locale and words are used instead.
+class CzechFileList : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        switch (index.column()) {
+        case 1:
+            return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return QStringLiteral("Složka");
+            return info.suffix().isEmpty() ? QStringLiteral("Soubor")
+                                           : QStringLiteral("Soubor ") + info.suffix();
+        default:
+            return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+};
 
 // The extension of a filter entry such as "Tabulka html (*.html)"; "" when it names none.
 QString suffixOf(const QString &entry)
@@ -26,6 +57,8 @@ DialogAnswer chooseFile(QWidget *parent, const DialogRequest &request)
             auto dialog = std::make_unique<QFileDialog>(
                 parent ? parent : activeForm(), request.caption, request.directory, request.filter);
             dialog->setObjectName(request.name);
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setProxyModel(new CzechFileList(dialog.get()));
             dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
             dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
             if (save) {

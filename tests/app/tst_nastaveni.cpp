@@ -501,6 +501,9 @@ private slots:
         script.users << [](QDialog &f) {
             QLineEdit *nazev = edit(f, "Ed_Nazev");
             nazev->setFocus();
+            // The stored name is shown from its beginning; the user goes to its end.
+            QCOMPARE(nazev->cursorPosition(), 0);
+            QTest::keyClick(nazev, Qt::Key_End);
             QTest::keyClick(nazev, Qt::Key_Backspace);
             QTest::keyClicks(nazev, "k");
             QCOMPARE(nazev->text(), QString("Elektro Dvořák"));

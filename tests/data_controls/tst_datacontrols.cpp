@@ -6,6 +6,7 @@
 #include "data_controls/datamemo.h"
 #include "tablefixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -400,6 +401,61 @@ private slots:
         lookup.table.post();
         QCOMPARE(combo.count(), 3);
         QCOMPARE(combo.currentText(), QString("3. Třetí"));
+    }
+
+    // The closed box is narrower than its items; the drop-down list shows each whole, and the
+    // box's tooltip holds the whole chosen item.
+    void lookupListShowsWholeItems()
+    {
+        BoundTable lookup;
+        load(lookup.table, {{1, "1. Přístroj s pevně připojeným přívodem"}, {2, "2. Krátký"}},
+             {{"Id", FieldType::Integer, 0, false, {}},
+              {"Popis", FieldType::String, 50, false, {}}});
+        BoundTable bound;
+        load(bound.table, {{1, "a", {}, {}, {}, 1}});
+        dc::DataLookupComboBox combo;
+        combo.setListSource(&lookup.source);
+        combo.setListField("Popis");
+        combo.setKeyField("Id");
+        combo.setDataSource(&bound.source);
+        combo.setDataField("TypNepripevSpotreb");
+        combo.resize(120, 23);
+        combo.show();
+        QCOMPARE(combo.toolTip(), QString("1. Přístroj s pevně připojeným přívodem"));
+
+        combo.showPopup();
+        QAbstractItemView *list = combo.view();
+        const int widest = list->fontMetrics().horizontalAdvance(combo.itemText(0));
+        QVERIFY2(list->viewport()->width() > widest,
+                 qPrintable(QString("%1 <= %2").arg(list->viewport()->width()).arg(widest)));
+        combo.hidePopup();
+    }
+
+    // A record's value is shown from its beginning, wherever the cursor was; typing keeps the
+    // cursor where the user types.
+    void editShowsBeginningOfValue()
+    {
+        const QString longName = "Prodlužovací přívod s chráničem a čtyřmi zásuvkami, 25 m";
+        BoundTable bound;
+        load(bound.table, {{1, longName}, {2, "Vrtačka"}});
+        dc::DataEdit edit;
+        edit.setDataSource(&bound.source);
+        edit.setDataField("Nazev");
+        edit.resize(80, 23);
+        edit.show();
+        bound.table.first();
+        QCOMPARE(edit.text(), longName);
+        QCOMPARE(edit.cursorPosition(), 0);
+
+        edit.end(false);
+        QTest::keyClicks(&edit, "x");
+        QCOMPARE(edit.cursorPosition(), int(edit.text().size()));
+
+        bound.table.cancel();
+        bound.table.last();
+        bound.table.first();
+        QCOMPARE(edit.text(), longName);
+        QCOMPARE(edit.cursorPosition(), 0);
     }
 
     void memoWritesText()

@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 
@@ -56,6 +57,52 @@ class TstDataGrid : public QObject
 {
     Q_OBJECT
 private slots:
+    // A title wider than its column shows its beginning and "…", left-aligned, whatever its
+    // own alignment; one that fits is shown whole where its column puts it. The whole title is
+    // the tooltip either way.
+    void titlesKeepTheirBeginning_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("centred, too wide")
+            << "Pzn. ke zkoušce chodu" << 40 << int(Qt::AlignHCenter) << true;
+        QTest::newRow("right, too wide")
+            << "Nahrad. unik. proud" << 50 << int(Qt::AlignRight) << true;
+        QTest::newRow("centred, fits") << "Id" << 60 << int(Qt::AlignHCenter) << false;
+        QTest::newRow("right, fits") << "Proud" << 90 << int(Qt::AlignRight) << false;
+    }
+    void titlesKeepTheirBeginning()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, width);
+        QFETCH(int, alignment);
+        QFETCH(bool, cut);
+        BoundTable bound;
+        loadNames(bound.table, {"a"});
+        DataGrid grid;
+        grid.setDataSource(&bound.source);
+        grid.addColumn({"Nazev", title, width, Qt::AlignLeft, Qt::Alignment(alignment)});
+        grid.show();
+        const QString shown = grid.titles()->shownTitle(0);
+        const Qt::Alignment shownAlignment
+            = grid.titles()->shownAlignment(0) & Qt::AlignHorizontal_Mask;
+        QCOMPARE(grid.columnWidth(0), width);
+        QCOMPARE(grid.gridModel()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 title);
+        if (!cut) {
+            QCOMPARE(shown, title);
+            QCOMPARE(shownAlignment, Qt::Alignment(alignment));
+            return;
+        }
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.size() > 1 && title.startsWith(shown.chopped(1)), qPrintable(shown));
+        QCOMPARE(shownAlignment, Qt::AlignLeft);
+        const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin);
+        QVERIFY(grid.titles()->fontMetrics().horizontalAdvance(shown) <= width - 2 * margin);
+    }
+
     void showsFieldsInColumns()
     {
         BoundTable bound;
