@@ -332,11 +332,6 @@ bool isHeaderBand(BandType type)
         || type == BandType::ReportTitle;
 }
 
-QString mmText(double value)
-{
-    return QString::number(std::round(value * 100) / 100);
-}
-
 double snapToStep(double value, double step)
 {
     return step > 0 ? std::round(value / step) * step : value;
@@ -606,10 +601,12 @@ public:
         const double ascent = font.metrics->ascent() / TextUnitsPerMm;
         const double inner = item.rect.height() - 2 * pad;
         double y = item.rect.top() + pad;
+        // A source longer than its box starts at the top, so its beginning stays readable.
+        const double free = std::max(0.0, inner - lines.size() * lineHeight);
         if (spec.align & Qt::AlignVCenter)
-            y += (inner - lines.size() * lineHeight) / 2;
+            y += free / 2;
         else if (spec.align & Qt::AlignBottom)
-            y += inner - lines.size() * lineHeight;
+            y += free;
         for (const QString &line : lines) {
             TextLine placed;
             placed.text = line;
@@ -1139,7 +1136,7 @@ public:
         bandHeightOverride = -1;
         layoutBands();
         if (height >= 0 && std::abs(height - bands[pressBand].heightMm) > 1e-6)
-            model->setBandAttribute(pressBand, QStringLiteral("height"), mmText(height));
+            model->setBandAttribute(pressBand, QStringLiteral("height"), formatNumber(height));
         q->viewport()->update();
         updateRulers();
     }
@@ -1708,10 +1705,7 @@ void DesignerCanvas::nudgeSelection(QPointF deltaMm)
     d->ensure();
     if (d->selection.isEmpty() || deltaMm.isNull())
         return;
-    QList<std::pair<ObjectRef, QRectF>> rects;
-    for (const ObjectRef &ref : std::as_const(d->selection))
-        rects.append({ref, d->bands[ref.band].objects[ref.index].rect.translated(deltaMm)});
-    d->model->setObjectRects(rects);
+    d->model->nudgeObjects(d->selection, deltaMm);
 }
 
 QPoint DesignerCanvas::viewPointFromMm(int band, QPointF mm) const
