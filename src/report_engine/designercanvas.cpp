@@ -1752,6 +1752,16 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
 {
     d->ensure();
     if (event->button() != Qt::LeftButton) {
+        // A context menu then acts on the object under the mouse.
+        if (event->button() == Qt::RightButton && d->drag == Private::Drag::None) {
+            const ObjectRef ref = d->objectAt(event->position());
+            if (ref.isValid() && !d->selection.contains(ref))
+                d->select({ref});
+            else if (const int band = d->bandAt(event->position()); band >= 0 && !ref.isValid())
+                d->setBand(band);
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -1870,6 +1880,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     d->ensure();
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
@@ -1913,6 +1927,13 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     if (ref.isValid() && event->button() == Qt::LeftButton) {
         d->select({ref});
         emit editRequested(ref);
+        return;
+    }
+    if (const int band = d->bandAt(event->position()); band >= 0
+        && event->button() == Qt::LeftButton && d->captionRect(band).contains(event->position())) {
+        d->select({});
+        d->setBand(band);
+        emit bandEditRequested(band);
         return;
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -1959,8 +1980,12 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (d->selection.isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event); // the arrows scroll
+        return;
+    }
     event->accept();
-    if (d->selection.isEmpty() || d->drag != Private::Drag::None)
+    if (d->drag != Private::Drag::None)
         return;
     if (mods & Qt::ShiftModifier) {
         // Shift with an arrow changes the size: right and down grow, left and up shrink.

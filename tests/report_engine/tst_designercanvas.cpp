@@ -372,6 +372,57 @@ private slots:
                  qPrintable(describe(model->objectRect({1, 3}))));
     }
 
+    void lineIsPlacedSelectedAndBent()
+    {
+        canvas->setInsertKind(QStringLiteral("line"));
+        drag(at(1, 140, 25), at(1, 180.2, 25.4));
+        const ObjectRef line {1, 3};
+        QCOMPARE(model->objectKind(line), QStringLiteral("line"));
+        QVERIFY2(near(model->objectRect(line), QRectF(140, 25, 40, 0)),
+                 qPrintable(describe(model->objectRect(line))));
+        canvas->setSelection({});
+        // A line without height is still hit near it.
+        QTest::mouseClick(view(), Qt::LeftButton, {}, at(1, 160, 25.3));
+        QCOMPARE(canvas->selection(), QList<ObjectRef>({line}));
+        // Its end moves alone; the start stays.
+        drag(at(1, 180, 25), at(1, 170.1, 20.2));
+        QVERIFY2(near(model->objectRect(line), QRectF(140, 25, 30, -5)),
+                 qPrintable(describe(model->objectRect(line))));
+    }
+
+    void doubleClicksAskForEditing()
+    {
+        QSignalSpy edit(canvas.get(), &DesignerCanvas::editRequested);
+        QSignalSpy band(canvas.get(), &DesignerCanvas::bandEditRequested);
+        QTest::mouseDClick(view(), Qt::LeftButton, {}, at(1, 60, 7.5));
+        QCOMPARE(edit.size(), 1);
+        QCOMPARE(edit.first().first().value<ObjectRef>(), B);
+        QTest::mouseDClick(view(), Qt::LeftButton, {}, at(2, 50, -2));
+        QCOMPARE(band.size(), 1);
+        QCOMPARE(band.first().first().toInt(), 2);
+        QCOMPARE(canvas->currentBand(), 2);
+    }
+
+    void rightClickSelectsTheObjectUnderIt()
+    {
+        canvas->setSelection({A, B});
+        QTest::mouseClick(view(), Qt::RightButton, {}, at(1, 60, 7.5));
+        QCOMPARE(canvas->selection(), refs(QStringLiteral("AB")));
+        QTest::mouseClick(view(), Qt::RightButton, {}, at(1, 115, 12.5));
+        QCOMPARE(canvas->selection(), QList<ObjectRef>({C}));
+    }
+
+    void escapeEndsInsertMode()
+    {
+        QSignalSpy changed(canvas.get(), &DesignerCanvas::insertKindChanged);
+        canvas->setInsertKind(QStringLiteral("text"));
+        QTest::keyClick(canvas.get(), Qt::Key_Escape);
+        QVERIFY(canvas->insertKind().isEmpty());
+        QCOMPARE(changed.size(), 2);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, at(1, 90, 25));
+        QCOMPARE(model->objectCount(1), 3);
+    }
+
     void dropExpression_data()
     {
         QTest::addColumn<int>("band");
