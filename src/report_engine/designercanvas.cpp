@@ -1575,6 +1575,7 @@ void DesignerCanvas::setKnownNames(const QStringList &fields, const QStringList 
     for (const QString &variable : variables)
         d->variables.insert(variable);
     d->dirty = true;
+    d->ensure();
     viewport()->update();
 }
 
