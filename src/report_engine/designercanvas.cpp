@@ -294,35 +294,35 @@ QString bandTypeTitle(BandType type)
 {
     switch (type) {
     case BandType::ReportTitle:
-        return tr("Report title");
+        return report::tr("Report title");
     case BandType::PageHeader:
-        return tr("Page header");
+        return report::tr("Page header");
     case BandType::ColumnHeader:
-        return tr("Column header");
+        return report::tr("Column header");
     case BandType::GroupHeader:
-        return tr("Group header");
+        return report::tr("Group header");
     case BandType::MasterData:
-        return tr("Master data");
+        return report::tr("Master data");
     case BandType::DetailHeader:
-        return tr("Detail header");
+        return report::tr("Detail header");
     case BandType::DetailData:
-        return tr("Detail data");
+        return report::tr("Detail data");
     case BandType::DetailFooter:
-        return tr("Detail footer");
+        return report::tr("Detail footer");
     case BandType::GroupFooter:
-        return tr("Group footer");
+        return report::tr("Group footer");
     case BandType::Child:
-        return tr("Child");
+        return report::tr("Child");
     case BandType::PageFooter:
-        return tr("Page footer");
+        return report::tr("Page footer");
     case BandType::ReportSummary:
-        return tr("Report summary");
+        return report::tr("Report summary");
     case BandType::NoData:
-        return tr("No data");
+        return report::tr("No data");
     case BandType::Unknown:
         break;
     }
-    return tr("Unknown band");
+    return report::tr("Unknown band");
 }
 
 bool isHeaderBand(BandType type)
@@ -330,11 +330,6 @@ bool isHeaderBand(BandType type)
     return type == BandType::PageHeader || type == BandType::ColumnHeader
         || type == BandType::GroupHeader || type == BandType::DetailHeader
         || type == BandType::ReportTitle;
-}
-
-QString mmText(double value)
-{
-    return QString::number(std::round(value * 100) / 100);
 }
 
 double snapToStep(double value, double step)
@@ -520,7 +515,7 @@ public:
             if (!dataset.isEmpty())
                 band.caption += QStringLiteral(" (%1)").arg(dataset);
             if (!band.visible)
-                band.caption += QStringLiteral(" – ") + tr("hidden");
+                band.caption += QStringLiteral(" – ") + report::tr("hidden");
             const BandSpec *compiled = nullptr;
             if (band.type != BandType::Unknown && page && specBand < page->bands.size())
                 compiled = &page->bands[specBand++];
@@ -564,7 +559,7 @@ public:
                 marker.color = Qt::red;
                 marker.font.sizePt = 7;
                 item.kind = Item::Kind::Text;
-                placeText(item, spec, marker, tr("picture cannot be read"));
+                placeText(item, spec, marker, report::tr("picture cannot be read"));
                 style = marker;
                 break;
             }
@@ -606,10 +601,12 @@ public:
         const double ascent = font.metrics->ascent() / TextUnitsPerMm;
         const double inner = item.rect.height() - 2 * pad;
         double y = item.rect.top() + pad;
+        // A source longer than its box starts at the top, so its beginning stays readable.
+        const double free = std::max(0.0, inner - lines.size() * lineHeight);
         if (spec.align & Qt::AlignVCenter)
-            y += (inner - lines.size() * lineHeight) / 2;
+            y += free / 2;
         else if (spec.align & Qt::AlignBottom)
-            y += inner - lines.size() * lineHeight;
+            y += free;
         for (const QString &line : lines) {
             TextLine placed;
             placed.text = line;
@@ -637,9 +634,9 @@ public:
             for (const NameUse &use : namesIn(part)) {
                 if (use.field) {
                     if (!fields.contains(use.source + QLatin1Char('\n') + use.name.toLower()))
-                        return tr("Unknown field %1.\"%2\"").arg(use.source, use.name);
+                        return report::tr("Unknown field %1.\"%2\"").arg(use.source, use.name);
                 } else if (!isSystemValue(use.name) && !variables.contains(use.name)) {
-                    return tr("Unknown variable %1").arg(use.name);
+                    return report::tr("Unknown variable %1").arg(use.name);
                 }
             }
         }
@@ -876,7 +873,8 @@ public:
     {
         dirty = true;
         ensure();
-        if (drag != Drag::None && drag != Drag::Press) {
+        // A gesture begun on the old content would act on objects that may have moved.
+        if (drag != Drag::None) {
             drag = Drag::None;
             bandHeightOverride = -1;
             guidesX.clear();
@@ -1075,7 +1073,7 @@ public:
                   [](const auto &a, const auto &b) { return a.first.index > b.first.index; });
         const bool macro = order.size() > 1;
         if (macro)
-            model->undoStack()->beginMacro(tr("Move to band"));
+            model->undoStack()->beginMacro(report::tr("Move to band"));
         QList<ObjectRef> placed;
         for (const auto &[ref, rect] : order)
             placed.append(model->moveObjectToBand(ref, target, rect.translated(offset)));
@@ -1139,7 +1137,7 @@ public:
         bandHeightOverride = -1;
         layoutBands();
         if (height >= 0 && std::abs(height - bands[pressBand].heightMm) > 1e-6)
-            model->setBandAttribute(pressBand, QStringLiteral("height"), mmText(height));
+            model->setBandAttribute(pressBand, QStringLiteral("height"), formatNumber(height));
         q->viewport()->update();
         updateRulers();
     }
@@ -1577,6 +1575,7 @@ void DesignerCanvas::setKnownNames(const QStringList &fields, const QStringList 
     for (const QString &variable : variables)
         d->variables.insert(variable);
     d->dirty = true;
+    d->ensure();
     viewport()->update();
 }
 
@@ -1708,10 +1707,7 @@ void DesignerCanvas::nudgeSelection(QPointF deltaMm)
     d->ensure();
     if (d->selection.isEmpty() || deltaMm.isNull())
         return;
-    QList<std::pair<ObjectRef, QRectF>> rects;
-    for (const ObjectRef &ref : std::as_const(d->selection))
-        rects.append({ref, d->bands[ref.band].objects[ref.index].rect.translated(deltaMm)});
-    d->model->setObjectRects(rects);
+    d->model->nudgeObjects(d->selection, deltaMm);
 }
 
 QPoint DesignerCanvas::viewPointFromMm(int band, QPointF mm) const
@@ -1758,6 +1754,16 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
 {
     d->ensure();
     if (event->button() != Qt::LeftButton) {
+        // A context menu then acts on the object under the mouse.
+        if (event->button() == Qt::RightButton && d->drag == Private::Drag::None) {
+            const ObjectRef ref = d->objectAt(event->position());
+            if (ref.isValid() && !d->selection.contains(ref))
+                d->select({ref});
+            else if (const int band = d->bandAt(event->position()); band >= 0 && !ref.isValid())
+                d->setBand(band);
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -1876,6 +1882,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     d->ensure();
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
@@ -1919,6 +1929,13 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     if (ref.isValid() && event->button() == Qt::LeftButton) {
         d->select({ref});
         emit editRequested(ref);
+        return;
+    }
+    if (const int band = d->bandAt(event->position()); band >= 0
+        && event->button() == Qt::LeftButton && d->captionRect(band).contains(event->position())) {
+        d->select({});
+        d->setBand(band);
+        emit bandEditRequested(band);
         return;
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -1965,8 +1982,12 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (d->selection.isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event); // the arrows scroll
+        return;
+    }
     event->accept();
-    if (d->selection.isEmpty() || d->drag != Private::Drag::None)
+    if (d->drag != Private::Drag::None)
         return;
     if (mods & Qt::ShiftModifier) {
         // Shift with an arrow changes the size: right and down grow, left and up shrink.
