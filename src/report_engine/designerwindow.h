@@ -1,8 +1,12 @@
 #pragma once
 
 #include "report.h"
+#include "templatespec.h"
 
 #include <QMainWindow>
+#include <memory>
+
+class QDockWidget;
 
 // The report designer: a modal window over one template with the canvas, a property inspector
 // for the selection, the data tree (fields of the bound data sources, the report variables and
@@ -32,10 +36,29 @@ public:
     bool save(); // to the template file; a Czech message when it cannot be written
     bool saveAs(); // asks for the file through the save dialog
 
+    // The window's commands by objectName ("Save", "Undo", "InsertText", "InsertBand_pageHeader",
+    // "AlignLeft", "ZoomFitPage", "GridSnap", ...); null for an unknown name.
+    QAction *action(const QString &name) const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildActions(QDockWidget *inspectorDock, QDockWidget *dataDock);
+    void fillHistory();
+    void updateNames();
+    void updateState();
+    void addBand(BandType type);
+    void copy();
+    void cut();
+    void paste();
+    void remove();
+    void preview();
+    void pageSetup();
+    bool writeTo(const QString &path);
+    void restoreSettings();
+    void saveSettings();
+
     class Private;
     std::unique_ptr<Private> d;
 };
