@@ -22,8 +22,8 @@ const QString PageTag = QStringLiteral("page");
 const QString BandTag = QStringLiteral("band");
 // The element that wraps copied objects on the clipboard.
 const QString ClipboardTag = QStringLiteral("reportObjects");
-// Pasted data beyond this is not a selection of objects someone copied.
-constexpr qsizetype MaxClipboardBytes = 4 * 1024 * 1024;
+// Objects copied from a template cannot be bigger than a template may be.
+constexpr qsizetype MaxClipboardBytes = MaxTemplateBytes;
 
 struct KindInfo
 {
