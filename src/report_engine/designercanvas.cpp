@@ -332,11 +332,6 @@ bool isHeaderBand(BandType type)
         || type == BandType::ReportTitle;
 }
 
-QString mmText(double value)
-{
-    return QString::number(std::round(value * 100) / 100);
-}
-
 double snapToStep(double value, double step)
 {
     return step > 0 ? std::round(value / step) * step : value;
@@ -606,10 +601,12 @@ public:
         const double ascent = font.metrics->ascent() / TextUnitsPerMm;
         const double inner = item.rect.height() - 2 * pad;
         double y = item.rect.top() + pad;
+        // A source longer than its box starts at the top, so its beginning stays readable.
+        const double free = std::max(0.0, inner - lines.size() * lineHeight);
         if (spec.align & Qt::AlignVCenter)
-            y += (inner - lines.size() * lineHeight) / 2;
+            y += free / 2;
         else if (spec.align & Qt::AlignBottom)
-            y += inner - lines.size() * lineHeight;
+            y += free;
         for (const QString &line : lines) {
             TextLine placed;
             placed.text = line;
@@ -1139,7 +1136,7 @@ public:
         bandHeightOverride = -1;
         layoutBands();
         if (height >= 0 && std::abs(height - bands[pressBand].heightMm) > 1e-6)
-            model->setBandAttribute(pressBand, QStringLiteral("height"), mmText(height));
+            model->setBandAttribute(pressBand, QStringLiteral("height"), formatNumber(height));
         q->viewport()->update();
         updateRulers();
     }
@@ -1708,10 +1705,7 @@ void DesignerCanvas::nudgeSelection(QPointF deltaMm)
     d->ensure();
     if (d->selection.isEmpty() || deltaMm.isNull())
         return;
-    QList<std::pair<ObjectRef, QRectF>> rects;
-    for (const ObjectRef &ref : std::as_const(d->selection))
-        rects.append({ref, d->bands[ref.band].objects[ref.index].rect.translated(deltaMm)});
-    d->model->setObjectRects(rects);
+    d->model->nudgeObjects(d->selection, deltaMm);
 }
 
 QPoint DesignerCanvas::viewPointFromMm(int band, QPointF mm) const
@@ -1758,6 +1752,16 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
 {
     d->ensure();
     if (event->button() != Qt::LeftButton) {
+        // A context menu then acts on the object under the mouse.
+        if (event->button() == Qt::RightButton && d->drag == Private::Drag::None) {
+            const ObjectRef ref = d->objectAt(event->position());
+            if (ref.isValid() && !d->selection.contains(ref))
+                d->select({ref});
+            else if (const int band = d->bandAt(event->position()); band >= 0 && !ref.isValid())
+                d->setBand(band);
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -1876,6 +1880,10 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     d->ensure();
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
@@ -1919,6 +1927,13 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     if (ref.isValid() && event->button() == Qt::LeftButton) {
         d->select({ref});
         emit editRequested(ref);
+        return;
+    }
+    if (const int band = d->bandAt(event->position()); band >= 0
+        && event->button() == Qt::LeftButton && d->captionRect(band).contains(event->position())) {
+        d->select({});
+        d->setBand(band);
+        emit bandEditRequested(band);
         return;
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -1965,8 +1980,12 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (d->selection.isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event); // the arrows scroll
+        return;
+    }
     event->accept();
-    if (d->selection.isEmpty() || d->drag != Private::Drag::None)
+    if (d->drag != Private::Drag::None)
         return;
     if (mods & Qt::ShiftModifier) {
         // Shift with an arrow changes the size: right and down grow, left and up shrink.

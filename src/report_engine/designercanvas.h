@@ -79,6 +79,8 @@ signals:
     void insertKindChanged(const QString &kind);
     // An object was double-clicked: the designer may open its editor.
     void editRequested(report::ObjectRef object);
+    // A band's caption was double-clicked: the designer may show the band's properties.
+    void bandEditRequested(int band);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
