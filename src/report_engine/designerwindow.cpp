@@ -248,9 +248,9 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
         "SelectAll", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A),
         [this] { d->canvas->selectAll(); }, QStringLiteral("edit-select-all")));
     edit->addSeparator();
-    edit->addAction(make("BringToFront", "Bring to front", {},
+    edit->addAction(make("BringToFront", "Move to front", {},
                          [this] { d->model->bringToFront(d->canvas->selection()); }));
-    edit->addAction(make("SendToBack", "Send to back", {},
+    edit->addAction(make("SendToBack", "Move to back", {},
                          [this] { d->model->sendToBack(d->canvas->selection()); }));
     edit->addSeparator();
     edit->addAction(make("RemoveBand", "Remove band", {}, [this] {
