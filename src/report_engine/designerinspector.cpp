@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,8 @@ DesignerInspector::DesignerInspector(DesignModel *model, DesignerCanvas *canvas,
 {
     setObjectName(QStringLiteral("Inspector"));
     setWidgetResizable(true);
+    setMinimumWidth(280);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     buildUi();
     refresh();
 }
@@ -324,6 +327,9 @@ void DesignerInspector::buildUi()
     QGroupBox *font = section(report::tr("Font"));
     {
         auto *family = new QFontComboBox(font);
+        // Long family names must not widen the whole inspector.
+        family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        family->setMinimumContentsLength(12);
         Editor &editor = add(font, "FontFamily", "Font", family, QStringLiteral("font"),
                              QStringLiteral("Arial"), {Text});
         editor.show = [family](const QString &value) { family->setCurrentFont(QFont(value)); };
@@ -363,12 +369,12 @@ void DesignerInspector::buildUi()
     m_frame = section(report::tr("Frame and fill"));
     {
         auto *row = new QWidget(m_frame);
-        auto *rowLayout = new QHBoxLayout(row);
+        auto *rowLayout = new QGridLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         for (int i = 0; i < 4; ++i) {
             auto *side = new QCheckBox(report::tr(SideLabels[i]), row);
             side->setObjectName(QLatin1String(SideNames[i]));
-            rowLayout->addWidget(side);
+            rowLayout->addWidget(side, i / 2, i % 2);
             connect(side, &QCheckBox::toggled, this, &DesignerInspector::applyFrameSides);
             m_frameSides[i] = side;
         }

@@ -650,8 +650,11 @@ void DesignerWindow::restoreSettings()
         setWindowState(windowState() | Qt::WindowMaximized);
     const QByteArray state
         = QByteArray::fromBase64(readSetting(Section, QStringLiteral("State")).toLatin1());
-    if (!state.isEmpty())
-        restoreState(state);
+    if (state.isEmpty() || !restoreState(state)) {
+        resizeDocks({findChild<QDockWidget *>(QStringLiteral("DataDock")),
+                     findChild<QDockWidget *>(QStringLiteral("InspectorDock"))},
+                    {240, 340}, Qt::Horizontal);
+    }
 
     DesignerCanvas::Grid grid = d->canvas->grid();
     const double step = readSetting(Section, QStringLiteral("GridStep")).toDouble();
