@@ -294,35 +294,35 @@ QString bandTypeTitle(BandType type)
 {
     switch (type) {
     case BandType::ReportTitle:
-        return tr("Report title");
+        return report::tr("Report title");
     case BandType::PageHeader:
-        return tr("Page header");
+        return report::tr("Page header");
     case BandType::ColumnHeader:
-        return tr("Column header");
+        return report::tr("Column header");
     case BandType::GroupHeader:
-        return tr("Group header");
+        return report::tr("Group header");
     case BandType::MasterData:
-        return tr("Master data");
+        return report::tr("Master data");
     case BandType::DetailHeader:
-        return tr("Detail header");
+        return report::tr("Detail header");
     case BandType::DetailData:
-        return tr("Detail data");
+        return report::tr("Detail data");
     case BandType::DetailFooter:
-        return tr("Detail footer");
+        return report::tr("Detail footer");
     case BandType::GroupFooter:
-        return tr("Group footer");
+        return report::tr("Group footer");
     case BandType::Child:
-        return tr("Child");
+        return report::tr("Child");
     case BandType::PageFooter:
-        return tr("Page footer");
+        return report::tr("Page footer");
     case BandType::ReportSummary:
-        return tr("Report summary");
+        return report::tr("Report summary");
     case BandType::NoData:
-        return tr("No data");
+        return report::tr("No data");
     case BandType::Unknown:
         break;
     }
-    return tr("Unknown band");
+    return report::tr("Unknown band");
 }
 
 bool isHeaderBand(BandType type)
@@ -515,7 +515,7 @@ public:
             if (!dataset.isEmpty())
                 band.caption += QStringLiteral(" (%1)").arg(dataset);
             if (!band.visible)
-                band.caption += QStringLiteral(" – ") + tr("hidden");
+                band.caption += QStringLiteral(" – ") + report::tr("hidden");
             const BandSpec *compiled = nullptr;
             if (band.type != BandType::Unknown && page && specBand < page->bands.size())
                 compiled = &page->bands[specBand++];
@@ -559,7 +559,7 @@ public:
                 marker.color = Qt::red;
                 marker.font.sizePt = 7;
                 item.kind = Item::Kind::Text;
-                placeText(item, spec, marker, tr("picture cannot be read"));
+                placeText(item, spec, marker, report::tr("picture cannot be read"));
                 style = marker;
                 break;
             }
@@ -634,9 +634,9 @@ public:
             for (const NameUse &use : namesIn(part)) {
                 if (use.field) {
                     if (!fields.contains(use.source + QLatin1Char('\n') + use.name.toLower()))
-                        return tr("Unknown field %1.\"%2\"").arg(use.source, use.name);
+                        return report::tr("Unknown field %1.\"%2\"").arg(use.source, use.name);
                 } else if (!isSystemValue(use.name) && !variables.contains(use.name)) {
-                    return tr("Unknown variable %1").arg(use.name);
+                    return report::tr("Unknown variable %1").arg(use.name);
                 }
             }
         }
@@ -873,7 +873,8 @@ public:
     {
         dirty = true;
         ensure();
-        if (drag != Drag::None && drag != Drag::Press) {
+        // A gesture begun on the old content would act on objects that may have moved.
+        if (drag != Drag::None) {
             drag = Drag::None;
             bandHeightOverride = -1;
             guidesX.clear();
@@ -1072,7 +1073,7 @@ public:
                   [](const auto &a, const auto &b) { return a.first.index > b.first.index; });
         const bool macro = order.size() > 1;
         if (macro)
-            model->undoStack()->beginMacro(tr("Move to band"));
+            model->undoStack()->beginMacro(report::tr("Move to band"));
         QList<ObjectRef> placed;
         for (const auto &[ref, rect] : order)
             placed.append(model->moveObjectToBand(ref, target, rect.translated(offset)));

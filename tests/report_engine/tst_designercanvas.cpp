@@ -1,7 +1,9 @@
 #include "report_engine/designercanvas.h"
 #include "report_engine/designmodel.h"
+#include "report_engine/translations.h"
 #include "report_engine/xmlnode.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -515,6 +517,29 @@ private slots:
                 {QStringLiteral("Uziv_Nazev")});
         model->setObjectText(B, text);
         QCOMPARE(!canvas->objectProblem(B).isEmpty(), marked);
+    }
+
+    void problemsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("Czech") << "Czech"
+                               << "Neznámá proměnná Neznama";
+        QTest::newRow("Slovak") << "Slovak"
+                                << "Neznáma premenná Neznama";
+    }
+
+    void problemsInTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, problem);
+        QVERIFY(loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/%1.xml").arg(language))));
+        canvas->setKnownNames({}, {});
+        model->setObjectText(B, QStringLiteral("[Neznama]"));
+        const QString shown = canvas->objectProblem(B);
+        clearTranslations();
+        QCOMPARE(shown, problem);
     }
 
     void zoomModes()
