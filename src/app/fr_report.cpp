@@ -2,6 +2,7 @@
 
 #include "hlavni_f.h"
 
+#include "report_engine/designerwindow.h"
 #include "report_engine/enginesettings.h"
 #include "report_engine/pdfoutput.h"
 #include "report_engine/previewwindow.h"
@@ -134,10 +135,8 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         break;
     }
     case rmDesigner:
-        ShowInfo(QStringLiteral("Editor předloh tisku"),
-                 QStringLiteral("Editor předloh tisku zatím není k dispozici. Předlohu lze "
-                                "upravit v textovém editoru; její popis je v dokumentaci "
-                                "programu."));
+        // Modal: the job's tables stay bound until the designer is closed.
+        report::runDesigner(r, QApplication::activeWindow());
         break;
     }
     return true;

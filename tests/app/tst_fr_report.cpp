@@ -4,6 +4,8 @@
 #include "apptestfixture.h"
 
 #include "app/fr_report.h"
+#include "report_engine/designerwindow.h"
+#include "report_engine/designmodel.h"
 #include "report_engine/previewwindow.h"
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
@@ -21,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #ifdef Q_OS_UNIX
 #    include <csignal>
@@ -317,6 +320,25 @@ PreviewSeen runWithPreview(const std::function<void()> &job)
     return seen;
 }
 
+// Runs `job`, lets `look` see the modal designer it opens and closes it as the user would.
+bool runWithDesigner(const std::function<void()> &job,
+                     const std::function<void(report::DesignerWindow &)> &look)
+{
+    bool shown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<report::DesignerWindow *>(QApplication::activeModalWidget());
+        if (!window || shown)
+            return;
+        shown = true;
+        look(*window);
+        window->close();
+    });
+    timer.start(20);
+    job();
+    return shown;
+}
+
 } // namespace
 
 class TstFrReport : public QObject
@@ -548,40 +570,35 @@ private slots:
         Thlavni *w = app.start();
         TFR module;
         fillRegister(app);
-        w->RezimTisku = rmDesigner; // its message is shown while the job's data are bound
+        w->RezimTisku = rmDesigner; // the designer stays open while the job's data are bound
         QStringList bound;
         int firstRows = -1;
         int secondRows = -1;
-        const auto look = [&](const DialogRequest &) {
+        const auto look = [&](report::DesignerWindow &) {
             const auto &sets = FR->frxReport1().datasets();
             bound = sets.keys();
             bound.sort();
             firstRows = sets.contains("frxDBDataset1") ? sets["frxDBDataset1"]->recordCount() : -1;
             secondRows = sets.contains("frxDBDataset2") ? sets["frxDBDataset2"]->recordCount() : -1;
-            return DialogAnswer {ModalResult::Ok, {}};
         };
 
-        app.dialogs.answerBy(look);
-        w->Akce("Akce_Tisk2")->trigger();
+        QVERIFY(runWithDesigner([w] { w->Akce("Akce_Tisk2")->trigger(); }, look));
         QCOMPARE(bound, QStringList({"frxDBDataset1", "frxDBDataset2"}));
         QCOMPARE(firstRows, 1);
         QCOMPARE(secondRows, 3);
         QVERIFY(FR->frxReport1().datasets().isEmpty());
 
-        app.dialogs.answerBy(look);
-        w->Akce("Akce_Tisk1")->trigger();
+        QVERIFY(runWithDesigner([w] { w->Akce("Akce_Tisk1")->trigger(); }, look));
         QCOMPARE(bound, QStringList({"frxDBDataset1"}));
         QCOMPARE(firstRows, 1);
         QVERIFY(FR->frxReport1().datasets().isEmpty());
 
-        app.dialogs.answerBy(look);
-        w->Akce("Akce_Report2")->trigger();
+        QVERIFY(runWithDesigner([w] { w->Akce("Akce_Report2")->trigger(); }, look));
         QCOMPARE(bound, QStringList({"frxDBDataset1", "frxDBDataset2"}));
         QCOMPARE(firstRows, 3);
         QCOMPARE(secondRows, 4);
 
-        app.dialogs.answerBy(look);
-        w->Akce("Akce_Report3")->trigger();
+        QVERIFY(runWithDesigner([w] { w->Akce("Akce_Report3")->trigger(); }, look));
         QCOMPARE(bound, QStringList({"frxDBDataset1"}));
         QCOMPARE(firstRows, 3);
     }
@@ -641,28 +658,54 @@ private slots:
 #endif
     }
 
-    void designerModeOnlySaysSo()
+    // The designer opens modally on the job's template, in the language of the module, with the
+    // fields of the job's tables; what it saves is the template the next job prints.
+    void designerModeOpensTheTemplate()
     {
         AppFixture app(false);
         installResources(app);
         Thlavni *w = app.start();
+        w->NastavProgramu.Jazyk = "Czech";
         TFR module;
         fillRegister(app);
         w->RezimTisku = rmDesigner;
-        bool previewOpen = true;
-        app.dialogs.answerBy([&](const DialogRequest &) {
-            previewOpen = false;
-            for (QWidget *top : QApplication::topLevelWidgets())
-                previewOpen |= top->objectName() == QLatin1String("PreviewWindow");
-            return DialogAnswer {ModalResult::Ok, {}};
-        });
         const qsizetype before = app.dialogs.seen.size();
-        w->Akce("Akce_Tisk1")->trigger();
-        QCOMPARE(app.dialogs.seen.size(), before + 1);
-        QCOMPARE(app.dialogs.seen.last().title, QString("Editor předloh tisku"));
-        QVERIFY(app.dialogs.seen.last().text.startsWith(
-            "Editor předloh tisku zatím není k dispozici."));
+        QString fileName;
+        QString title;
+        QString saveText;
+        QStringList fields;
+        bool modal = false;
+        bool previewOpen = false;
+        const bool shown = runWithDesigner(
+            [w] { w->Akce("Akce_Tisk1")->trigger(); },
+            [&](report::DesignerWindow &designer) {
+                modal = designer.isModal() && designer.isWindow();
+                fileName = designer.model()->fileName();
+                title = designer.windowTitle();
+                saveText = designer.action("Save")->text();
+                const auto *tree = designer.findChild<QTreeWidget *>("DataTree");
+                for (int i = 0; tree && i < tree->topLevelItem(0)->childCount(); ++i)
+                    fields << tree->topLevelItem(0)->child(i)->text(1);
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    previewOpen |= top->objectName() == QLatin1String("PreviewWindow");
+                // A change saved from the designer is what the next job prints.
+                const QList<report::ObjectRef> objects {{0, 0}};
+                designer.model()->setObjectText(objects.first(), "Upravená předloha");
+                QVERIFY(designer.save());
+            });
+        QVERIFY(shown);
+        QVERIFY(modal);
         QVERIFY(!previewOpen);
+        QCOMPARE(QFileInfo(fileName).canonicalFilePath(),
+                 QFileInfo(app.path("Ses_Czech/ProtokolORevizi01.fr3")).canonicalFilePath());
+        QVERIFY2(title.startsWith("Editor předloh tisku - ProtokolORevizi01.fr3"),
+                 qPrintable(title));
+        QCOMPARE(saveText, QString("Uložit"));
+        QVERIFY(fields.contains("[frxDBDataset1.\"Nazev\"]"));
+        QCOMPARE(app.dialogs.seen.size(), before);
+        QVERIFY(FR->frxReport1().datasets().isEmpty());
+        QVERIFY(
+            readFile(app.path("Ses_Czech/ProtokolORevizi01.fr3")).contains("Upravená předloha"));
         QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 

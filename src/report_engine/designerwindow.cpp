@@ -1,0 +1,721 @@
+#include "designerwindow.h"
+
+#include "designercanvas.h"
+#include "designerdatatree.h"
+#include "designerinspector.h"
+#include "designerpagesetup.h"
+#include "designmodel.h"
+#include "enginesettings.h"
+#include "previewwindow.h"
+#include "translations.h"
+#include "utilities/filedialogs.h"
+#include "utilities/messages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUndoStack>
+
+namespace report {
+
+namespace {
+
+const QString Section = QStringLiteral("Designer");
+const QString Caption = QStringLiteral("Editor předloh tisku");
+const QString ObjectsMimeType = QStringLiteral("application/x-report-objects");
+
+struct InsertKind
+{
+    const char *name; // action objectName
+    const char *text;
+    const char *kind;
+};
+const InsertKind InsertKinds[] = {{"InsertText", "Text", "text"},
+                                  {"InsertLine", "Line", "line"},
+                                  {"InsertRect", "Rectangle", "rect"},
+                                  {"InsertPicture", "Picture", "picture"},
+                                  {"InsertCheckBox", "Check box", "checkbox"},
+                                  {"InsertBarcode", "Bar code", "barcode"}};
+
+const char *const BandTexts[]
+    = {"Report title",  "Page header",    "Column header", "Group header", "Master data",
+       "Detail header", "Detail data",    "Detail footer", "Group footer", "Child band",
+       "Page footer",   "Report summary", "No data"};
+static_assert(std::size(BandTexts) == size_t(BandType::Unknown));
+
+const double ZoomPercents[] = {50, 75, 100, 150, 200};
+const double GridSteps[] = {1, 2.5, 5, 10};
+
+QString stepText(double step)
+{
+    return QString::number(step).replace(QLatin1Char('.'), QLatin1Char(','))
+        + QStringLiteral(" mm");
+}
+
+} // namespace
+
+class DesignerWindow::Private
+{
+public:
+    Report report; // the job's data sources and variables, for the data tree and the preview
+    DesignModel *model = nullptr;
+    DesignerCanvas *canvas = nullptr;
+    DesignerInspector *inspector = nullptr;
+    DesignerDataTree *dataTree = nullptr;
+    QHash<QString, QAction *> actions;
+    QActionGroup *insertGroup = nullptr;
+    QMenu *history = nullptr;
+    QLabel *zoomLabel = nullptr;
+    QEventLoop *loop = nullptr;
+};
+
+DesignerWindow::DesignerWindow(const Report &report, QWidget *parent)
+    : QMainWindow(parent), d(std::make_unique<Private>())
+{
+    setObjectName(QStringLiteral("DesignerWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    d->report = report;
+    d->model = new DesignModel(this);
+    d->model->setXml(report.templateXml(), report.fileName());
+    d->canvas = new DesignerCanvas(d->model, this);
+    d->canvas->setObjectName(QStringLiteral("Canvas"));
+    setCentralWidget(d->canvas);
+
+    auto *inspectorDock = new QDockWidget(report::tr("Properties"), this);
+    inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
+    d->inspector = new DesignerInspector(d->model, d->canvas, inspectorDock);
+    inspectorDock->setWidget(d->inspector);
+    addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
+
+    auto *dataDock = new QDockWidget(report::tr("Data"), this);
+    dataDock->setObjectName(QStringLiteral("DataDock"));
+    d->dataTree = new DesignerDataTree(dataDock);
+    dataDock->setWidget(d->dataTree);
+    addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+
+    d->zoomLabel = new QLabel(this);
+    d->zoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    statusBar()->addPermanentWidget(d->zoomLabel);
+
+    buildActions(inspectorDock, dataDock);
+    updateNames();
+
+    connect(d->model, &DesignModel::changed, this, [this] {
+        updateNames();
+        d->inspector->refresh();
+        updateState();
+    });
+    connect(d->canvas, &DesignerCanvas::selectionChanged, this, [this] {
+        d->inspector->refresh();
+        updateState();
+    });
+    connect(d->canvas, &DesignerCanvas::currentBandChanged, this, [this] {
+        d->inspector->refresh();
+        updateState();
+    });
+    connect(d->canvas, &DesignerCanvas::zoomChanged, this, [this](double percent) {
+        d->zoomLabel->setText(QString::number(qRound(percent)) + QStringLiteral(" %"));
+    });
+    connect(d->canvas, &DesignerCanvas::insertKindChanged, this, [this](const QString &kind) {
+        for (QAction *action : d->insertGroup->actions())
+            action->setChecked(action->data().toString() == kind && !kind.isEmpty());
+    });
+    connect(d->canvas, &DesignerCanvas::editRequested, this, [this](ObjectRef object) {
+        d->canvas->setSelection({object});
+        d->inspector->editText();
+    });
+    connect(d->dataTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        const QString expression = item->data(0, DesignerDataTree::ExpressionRole).toString();
+        if (!expression.isEmpty())
+            d->inspector->insertExpression(expression);
+    });
+    const QUndoStack *stack = d->model->undoStack();
+    connect(stack, &QUndoStack::cleanChanged, this, &DesignerWindow::updateState);
+    connect(stack, &QUndoStack::indexChanged, this, &DesignerWindow::updateState);
+
+    restoreSettings();
+    updateState();
+}
+
+DesignerWindow::~DesignerWindow()
+{
+    // The views go before the model they show, and the model while this window can still
+    // take its last signals.
+    disconnect(d->model->undoStack(), nullptr, this, nullptr);
+    disconnect(d->model, nullptr, this, nullptr);
+    delete d->inspector;
+    delete d->canvas;
+    delete d->model;
+}
+
+DesignModel *DesignerWindow::model() const
+{
+    return d->model;
+}
+
+DesignerCanvas *DesignerWindow::canvas() const
+{
+    return d->canvas;
+}
+
+QAction *DesignerWindow::action(const QString &name) const
+{
+    return d->actions.value(name);
+}
+
+void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataDock)
+{
+    const auto make = [this](const char *name, const char *text, const QKeySequence &shortcut,
+                             auto slot, const QString &theme = {},
+                             QStyle::StandardPixmap fallback = QStyle::SP_CustomBase) {
+        auto *a = new QAction(report::tr(text), this);
+        a->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty()) {
+            a->setShortcut(shortcut);
+            a->setToolTip(report::tr(text) + QStringLiteral(" (")
+                          + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
+        if (!theme.isEmpty())
+            a->setIcon(QIcon::fromTheme(
+                theme,
+                fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(fallback)));
+        connect(a, &QAction::triggered, this, slot);
+        d->actions.insert(QLatin1String(name), a);
+        return a;
+    };
+
+    QMenu *file = menuBar()->addMenu(report::tr("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(make(
+        "Save", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); },
+        QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+    file->addAction(make(
+        "SaveAs", "Save as…", {}, [this] { saveAs(); }, QStringLiteral("document-save-as")));
+    file->addSeparator();
+    file->addAction(make(
+        "Preview", "Preview", QKeySequence(Qt::Key_F5), [this] { preview(); },
+        QStringLiteral("document-print-preview"), QStyle::SP_FileDialogContentsView));
+    file->addAction(make(
+        "PageSetup", "Page setup…", {}, [this] { pageSetup(); },
+        QStringLiteral("document-page-setup")));
+    file->addSeparator();
+    file->addAction(make(
+        "Close", "Close", {}, [this] { close(); }, QStringLiteral("window-close"),
+        QStyle::SP_DialogCloseButton));
+
+    QMenu *edit = menuBar()->addMenu(report::tr("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    QUndoStack *stack = d->model->undoStack();
+    edit->addAction(make(
+        "Undo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [stack] { stack->undo(); },
+        QStringLiteral("edit-undo"), QStyle::SP_ArrowBack));
+    edit->addAction(make(
+        "Redo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [stack] { stack->redo(); },
+        QStringLiteral("edit-redo"), QStyle::SP_ArrowForward));
+    d->history = edit->addMenu(report::tr("History"));
+    d->history->setObjectName(QStringLiteral("HistoryMenu"));
+    connect(d->history, &QMenu::aboutToShow, this, &DesignerWindow::fillHistory);
+    fillHistory();
+    edit->addSeparator();
+    edit->addAction(make(
+        "Cut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cut(); },
+        QStringLiteral("edit-cut")));
+    edit->addAction(make(
+        "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); },
+        QStringLiteral("edit-copy")));
+    edit->addAction(make(
+        "Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); },
+        QStringLiteral("edit-paste")));
+    edit->addAction(make(
+        "Delete", "Delete", QKeySequence(Qt::Key_Delete), [this] { remove(); },
+        QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
+    edit->addAction(make(
+        "SelectAll", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { d->canvas->selectAll(); }, QStringLiteral("edit-select-all")));
+    edit->addSeparator();
+    edit->addAction(make("BringToFront", "Move to front", {},
+                         [this] { d->model->bringToFront(d->canvas->selection()); }));
+    edit->addAction(make("SendToBack", "Move to back", {},
+                         [this] { d->model->sendToBack(d->canvas->selection()); }));
+    edit->addSeparator();
+    edit->addAction(make("RemoveBand", "Remove band", {}, [this] {
+        const int band = d->canvas->currentBand();
+        if (band >= 0 && band < d->model->bandCount()) {
+            d->canvas->setSelection({});
+            d->model->removeBand(band);
+        }
+    }));
+
+    QMenu *insert = menuBar()->addMenu(report::tr("&Insert"));
+    insert->setObjectName(QStringLiteral("InsertMenu"));
+    d->insertGroup = new QActionGroup(this);
+    d->insertGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const InsertKind &kind : InsertKinds) {
+        const QString kindName = QLatin1String(kind.kind);
+        QAction *a = make(kind.name, kind.text, {}, [this, kindName](bool on) {
+            d->canvas->setInsertKind(on ? kindName : QString());
+        });
+        a->setCheckable(true);
+        a->setData(kindName);
+        d->insertGroup->addAction(a);
+        insert->addAction(a);
+    }
+    insert->addSeparator();
+    QMenu *bands = insert->addMenu(report::tr("Band"));
+    bands->setObjectName(QStringLiteral("BandMenu"));
+    for (int t = 0; t < int(BandType::Unknown); ++t) {
+        const auto type = BandType(t);
+        const QByteArray name = "InsertBand_" + bandTypeName(type).toLatin1();
+        QAction *a = make(name.constData(), BandTexts[t], {}, [this, type] { addBand(type); });
+        d->actions.insert(QString::fromLatin1(name), a);
+        bands->addAction(a);
+    }
+
+    QMenu *align = menuBar()->addMenu(report::tr("&Align"));
+    align->setObjectName(QStringLiteral("AlignMenu"));
+    const struct
+    {
+        const char *name, *text;
+        DesignerCanvas::Align align;
+        const char *icon;
+    } aligns[] = {
+        {"AlignLeft", "Align left", DesignerCanvas::Align::Left, "align-horizontal-left"},
+        {"AlignHCenter", "Align centres", DesignerCanvas::Align::HCenter,
+         "align-horizontal-center"},
+        {"AlignRight", "Align right", DesignerCanvas::Align::Right, "align-horizontal-right"},
+        {"AlignTop", "Align tops", DesignerCanvas::Align::Top, "align-vertical-top"},
+        {"AlignVCenter", "Align middles", DesignerCanvas::Align::VCenter, "align-vertical-center"},
+        {"AlignBottom", "Align bottoms", DesignerCanvas::Align::Bottom, "align-vertical-bottom"}};
+    for (const auto &a : aligns) {
+        const DesignerCanvas::Align how = a.align;
+        align->addAction(make(
+            a.name, a.text, {}, [this, how] { d->canvas->alignSelection(how); },
+            QLatin1String(a.icon)));
+    }
+    align->addSeparator();
+    align->addAction(make("DistributeHorizontally", "Distribute horizontally", {},
+                          [this] { d->canvas->distributeSelection(Qt::Horizontal); }));
+    align->addAction(make("DistributeVertically", "Distribute vertically", {},
+                          [this] { d->canvas->distributeSelection(Qt::Vertical); }));
+
+    QMenu *view = menuBar()->addMenu(report::tr("&View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    auto *zoomGroup = new QActionGroup(this);
+    const auto zoomAction = [&](QAction *a) {
+        a->setCheckable(true);
+        zoomGroup->addAction(a);
+        view->addAction(a);
+    };
+    zoomAction(make(
+        "ZoomFitPage", "Whole page", {},
+        [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitPage); },
+        QStringLiteral("zoom-fit-best")));
+    zoomAction(make(
+        "ZoomFitWidth", "Page width", {},
+        [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitWidth); },
+        QStringLiteral("zoom-fit-width")));
+    for (double percent : ZoomPercents) {
+        const QByteArray name = "Zoom" + QByteArray::number(int(percent));
+        QAction *a = make(name.constData(), "", {}, [this, percent] {
+            d->canvas->setZoom(DesignerCanvas::ZoomMode::Percent, percent);
+        });
+        a->setText(QString::number(int(percent)) + QStringLiteral(" %"));
+        d->actions.insert(QString::fromLatin1(name), a);
+        zoomAction(a);
+    }
+    view->addSeparator();
+    QAction *showGrid = make("GridShow", "Show grid", {}, [this](bool on) {
+        DesignerCanvas::Grid grid = d->canvas->grid();
+        grid.visible = on;
+        d->canvas->setGrid(grid);
+    });
+    showGrid->setCheckable(true);
+    view->addAction(showGrid);
+    QAction *snap = make("GridSnap", "Snap to grid", {}, [this](bool on) {
+        DesignerCanvas::Grid grid = d->canvas->grid();
+        grid.snap = on;
+        d->canvas->setGrid(grid);
+    });
+    snap->setCheckable(true);
+    view->addAction(snap);
+    QMenu *steps = view->addMenu(report::tr("Grid step"));
+    steps->setObjectName(QStringLiteral("GridStepMenu"));
+    auto *stepGroup = new QActionGroup(this);
+    for (double step : GridSteps) {
+        const QByteArray name = "GridStep" + QByteArray::number(step).replace('.', '_');
+        QAction *a = make(name.constData(), "", {}, [this, step] {
+            DesignerCanvas::Grid grid = d->canvas->grid();
+            grid.stepMm = step;
+            d->canvas->setGrid(grid);
+        });
+        a->setText(stepText(step));
+        a->setCheckable(true);
+        d->actions.insert(QString::fromLatin1(name), a);
+        stepGroup->addAction(a);
+        steps->addAction(a);
+    }
+    view->addSeparator();
+    inspectorDock->toggleViewAction()->setObjectName(QStringLiteral("ShowInspector"));
+    dataDock->toggleViewAction()->setObjectName(QStringLiteral("ShowDataTree"));
+    view->addAction(inspectorDock->toggleViewAction());
+    view->addAction(dataDock->toggleViewAction());
+
+    const auto toolBar
+        = [this](const char *name, const char *title, const QStringList &actionNames) {
+              QToolBar *bar = addToolBar(report::tr(title));
+              bar->setObjectName(QLatin1String(name));
+              for (const QString &n : actionNames) {
+                  if (n.isEmpty())
+                      bar->addSeparator();
+                  else
+                      bar->addAction(d->actions.value(n));
+              }
+          };
+    toolBar("FileToolBar", "File",
+            {QStringLiteral("Save"),
+             QStringLiteral("Preview"),
+             QStringLiteral("PageSetup"),
+             {},
+             QStringLiteral("Undo"),
+             QStringLiteral("Redo")});
+    toolBar("EditToolBar", "Edit",
+            {QStringLiteral("Cut"),
+             QStringLiteral("Copy"),
+             QStringLiteral("Paste"),
+             QStringLiteral("Delete"),
+             {},
+             QStringLiteral("BringToFront"),
+             QStringLiteral("SendToBack")});
+    toolBar("InsertToolBar", "Insert",
+            {QStringLiteral("InsertText"), QStringLiteral("InsertLine"),
+             QStringLiteral("InsertRect"), QStringLiteral("InsertPicture"),
+             QStringLiteral("InsertCheckBox"), QStringLiteral("InsertBarcode")});
+    toolBar("AlignToolBar", "Align",
+            {QStringLiteral("AlignLeft"),
+             QStringLiteral("AlignHCenter"),
+             QStringLiteral("AlignRight"),
+             QStringLiteral("AlignTop"),
+             QStringLiteral("AlignVCenter"),
+             QStringLiteral("AlignBottom"),
+             {},
+             QStringLiteral("DistributeHorizontally"),
+             QStringLiteral("DistributeVertically")});
+}
+
+void DesignerWindow::fillHistory()
+{
+    d->history->clear();
+    const QUndoStack *stack = d->model->undoStack();
+    auto *group = new QActionGroup(d->history);
+    const auto entry = [&](const QString &text, int index) {
+        QAction *a = d->history->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(stack->index() == index);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, index] { d->model->undoStack()->setIndex(index); });
+    };
+    entry(report::tr("Template as opened"), 0);
+    for (int i = 0; i < stack->count(); ++i)
+        entry(stack->text(i).isEmpty() ? report::tr("Change") : stack->text(i), i + 1);
+}
+
+void DesignerWindow::updateNames()
+{
+    DesignerNames names = DesignerNames::fromReport(d->report);
+    for (int band = 0; band < d->model->bandCount(); ++band)
+        names.bands << d->model->bandName(band);
+    d->dataTree->setNames(names);
+    d->inspector->setNames(names);
+    QStringList fields;
+    for (auto it = names.fields.cbegin(); it != names.fields.cend(); ++it) {
+        for (const QString &field : it.value())
+            fields << it.key() + QStringLiteral(".\"") + field + QLatin1Char('"');
+    }
+    d->canvas->setKnownNames(fields, names.variables);
+}
+
+void DesignerWindow::updateState()
+{
+    const QString name = d->model->fileName().isEmpty()
+        ? report::tr("new template")
+        : QFileInfo(d->model->fileName()).fileName();
+    setWindowTitle(report::tr("Report designer") + QStringLiteral(" - ") + name
+                   + QStringLiteral("[*]"));
+    setWindowModified(d->model->isModified());
+    const QUndoStack *stack = d->model->undoStack();
+    d->actions.value(QStringLiteral("Undo"))->setEnabled(stack->canUndo());
+    d->actions.value(QStringLiteral("Redo"))->setEnabled(stack->canRedo());
+    const qsizetype selected = d->canvas->selection().size();
+    for (const char *name : {"Cut", "Copy", "Delete", "BringToFront", "SendToBack"})
+        d->actions.value(QLatin1String(name))->setEnabled(selected > 0);
+    for (const char *name :
+         {"AlignLeft", "AlignHCenter", "AlignRight", "AlignTop", "AlignVCenter", "AlignBottom"})
+        d->actions.value(QLatin1String(name))->setEnabled(selected > 1);
+    d->actions.value(QStringLiteral("DistributeHorizontally"))->setEnabled(selected > 2);
+    d->actions.value(QStringLiteral("DistributeVertically"))->setEnabled(selected > 2);
+    d->actions.value(QStringLiteral("RemoveBand"))
+        ->setEnabled(d->canvas->currentBand() >= 0
+                     && d->canvas->currentBand() < d->model->bandCount());
+    const DesignerCanvas::Grid grid = d->canvas->grid();
+    d->actions.value(QStringLiteral("GridShow"))->setChecked(grid.visible);
+    d->actions.value(QStringLiteral("GridSnap"))->setChecked(grid.snap);
+    for (double step : GridSteps) {
+        const QString key = QStringLiteral("GridStep") + QString::number(step).replace('.', '_');
+        d->actions.value(key)->setChecked(qFuzzyCompare(step, grid.stepMm));
+    }
+}
+
+void DesignerWindow::addBand(BandType type)
+{
+    // Bands go where their type prints: after the last band of the same or an earlier kind; a
+    // child follows the band it belongs to.
+    int index = d->model->bandCount();
+    const int current = d->canvas->currentBand();
+    if (type == BandType::Child && current >= 0 && current < d->model->bandCount()) {
+        index = current + 1;
+    } else {
+        index = 0;
+        for (int band = 0; band < d->model->bandCount(); ++band) {
+            const BandType existing = d->model->bandType(band);
+            if (existing == BandType::Child || int(existing) <= int(type))
+                index = band + 1;
+            else
+                break;
+        }
+    }
+    const int added = d->model->addBand(index, type);
+    d->canvas->setSelection({});
+    d->canvas->setCurrentBand(added);
+}
+
+void DesignerWindow::copy()
+{
+    const QList<ObjectRef> selected = d->canvas->selection();
+    if (selected.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setData(ObjectsMimeType, d->model->copyObjects(selected));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void DesignerWindow::cut()
+{
+    copy();
+    remove();
+}
+
+void DesignerWindow::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(ObjectsMimeType) || d->model->bandCount() == 0)
+        return;
+    int band = d->canvas->currentBand();
+    if (band < 0 || band >= d->model->bandCount())
+        band = 0;
+    const double step = d->canvas->grid().stepMm;
+    const QList<ObjectRef> pasted
+        = d->model->pasteObjects(band, data->data(ObjectsMimeType), QPointF(step, step));
+    d->canvas->setSelection(pasted);
+}
+
+void DesignerWindow::remove()
+{
+    const QList<ObjectRef> selected = d->canvas->selection();
+    if (selected.isEmpty())
+        return;
+    d->canvas->setSelection({});
+    d->model->removeObjects(selected);
+}
+
+void DesignerWindow::preview()
+{
+    Report shown = d->report;
+    shown.templateXml() = d->model->xml();
+    std::unique_ptr<ReportBuilder> builder = shown.prepare();
+    showPreview(*builder, this);
+}
+
+void DesignerWindow::pageSetup()
+{
+    PageSetup setup = d->model->pageSetup();
+    if (editPageSetup(setup))
+        d->model->setPageSetup(setup);
+}
+
+bool DesignerWindow::writeTo(const QString &path)
+{
+    QString error;
+    if (d->model->save(path, &error)) {
+        updateState();
+        return true;
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("Soubor „%1“ nelze zapsat.").arg(QDir::toNativeSeparators(path));
+    ShowWarning(Caption, QStringLiteral("Předlohu tisku nelze uložit."),
+                error
+                    + QStringLiteral("\n\nÚpravy zůstávají otevřené v editoru. Uložte je jinam "
+                                     "příkazem „Uložit jako“."));
+    return false;
+}
+
+bool DesignerWindow::save()
+{
+    if (d->model->fileName().isEmpty())
+        return saveAs();
+    return writeTo(d->model->fileName());
+}
+
+bool DesignerWindow::saveAs()
+{
+    const QFileInfo current(d->model->fileName());
+    const QString path = ChooseSaveFile(
+        this, report::tr("Save as…"), current.absolutePath(), current.fileName(),
+        report::tr("Report templates") + QStringLiteral(" (*.fr3)"), QStringLiteral("fr3"));
+    if (path.isEmpty())
+        return false;
+    return writeTo(path);
+}
+
+void DesignerWindow::exec()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    d->loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    d->loop = nullptr;
+}
+
+void DesignerWindow::closeEvent(QCloseEvent *event)
+{
+    if (d->model->isModified()) {
+        const QString name = QFileInfo(d->model->fileName()).fileName();
+        const int answer
+            = AskYesNoCancel(Caption, QStringLiteral("Předloha tisku byla změněna."),
+                             QStringLiteral("Uložit změny v předloze „%1“?").arg(name));
+        if (answer == ModalResult::Yes) {
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != ModalResult::No) {
+            event->ignore();
+            return;
+        }
+    }
+    saveSettings();
+    event->accept();
+    if (d->loop)
+        d->loop->quit();
+}
+
+void DesignerWindow::restoreSettings()
+{
+    const auto number = [](const QString &key, int defaultValue) {
+        bool ok = false;
+        const int value = readSetting(Section, key).toInt(&ok);
+        return ok ? value : defaultValue;
+    };
+    const QRect screen
+        = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+              ->availableGeometry();
+    const QSize size(number(QStringLiteral("Width"), screen.width() * 9 / 10),
+                     number(QStringLiteral("Height"), screen.height() * 9 / 10));
+    resize(size.boundedTo(screen.size()).expandedTo(QSize(480, 360)));
+    const QPoint position(number(QStringLiteral("Left"), INT_MIN),
+                          number(QStringLiteral("Top"), INT_MIN));
+    // A window saved on a screen that is gone opens where the system puts it.
+    if (position.x() != INT_MIN && position.y() != INT_MIN
+        && QGuiApplication::screenAt(position + QPoint(40, 20)))
+        move(position);
+    if (readSetting(Section, QStringLiteral("Maximized")) == QLatin1String("1"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const QByteArray state
+        = QByteArray::fromBase64(readSetting(Section, QStringLiteral("State")).toLatin1());
+    if (state.isEmpty() || !restoreState(state)) {
+        resizeDocks({findChild<QDockWidget *>(QStringLiteral("DataDock")),
+                     findChild<QDockWidget *>(QStringLiteral("InspectorDock"))},
+                    {240, 340}, Qt::Horizontal);
+    }
+
+    DesignerCanvas::Grid grid = d->canvas->grid();
+    const double step = readSetting(Section, QStringLiteral("GridStep")).toDouble();
+    if (step >= 0.5 && step <= 50)
+        grid.stepMm = step;
+    grid.visible = readSetting(Section, QStringLiteral("GridVisible"),
+                               grid.visible ? QStringLiteral("1") : QStringLiteral("0"))
+        == QLatin1String("1");
+    grid.snap = readSetting(Section, QStringLiteral("GridSnap"),
+                            grid.snap ? QStringLiteral("1") : QStringLiteral("0"))
+        == QLatin1String("1");
+    d->canvas->setGrid(grid);
+
+    const QString zoom = readSetting(Section, QStringLiteral("Zoom"), QStringLiteral("FitWidth"));
+    if (zoom == QLatin1String("FitPage"))
+        d->canvas->setZoom(DesignerCanvas::ZoomMode::FitPage);
+    else if (zoom == QLatin1String("FitWidth"))
+        d->canvas->setZoom(DesignerCanvas::ZoomMode::FitWidth);
+    else
+        d->canvas->setZoom(DesignerCanvas::ZoomMode::Percent,
+                           qBound(10.0, zoom.toDouble() > 0 ? zoom.toDouble() : 100, 800.0));
+    const auto checked = [this](const char *name) {
+        if (QAction *a = d->actions.value(QLatin1String(name)))
+            a->setChecked(true);
+    };
+    if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitPage)
+        checked("ZoomFitPage");
+    else if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitWidth)
+        checked("ZoomFitWidth");
+    else
+        checked(("Zoom" + QByteArray::number(qRound(d->canvas->zoomPercent()))).constData());
+    d->zoomLabel->setText(QString::number(qRound(d->canvas->zoomPercent())) + QStringLiteral(" %"));
+}
+
+void DesignerWindow::saveSettings()
+{
+    const bool maximized = isMaximized();
+    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
+    QString zoom = QString::number(qRound(d->canvas->zoomPercent()));
+    if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitPage)
+        zoom = QStringLiteral("FitPage");
+    else if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitWidth)
+        zoom = QStringLiteral("FitWidth");
+    const DesignerCanvas::Grid grid = d->canvas->grid();
+    writeSettings(Section,
+                  {{QStringLiteral("Left"), QString::number(normal.x())},
+                   {QStringLiteral("Top"), QString::number(normal.y())},
+                   {QStringLiteral("Width"), QString::number(normal.width())},
+                   {QStringLiteral("Height"), QString::number(normal.height())},
+                   {QStringLiteral("Maximized"), maximized ? "1" : "0"},
+                   {QStringLiteral("State"), QString::fromLatin1(saveState().toBase64())},
+                   {QStringLiteral("GridStep"), QString::number(grid.stepMm)},
+                   {QStringLiteral("GridVisible"), grid.visible ? "1" : "0"},
+                   {QStringLiteral("GridSnap"), grid.snap ? "1" : "0"},
+                   {QStringLiteral("Zoom"), zoom}});
+}
+
+void runDesigner(const Report &report, QWidget *parent)
+{
+    DesignerWindow window(report, parent);
+    window.exec();
+}
+
+} // namespace report
