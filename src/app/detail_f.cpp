@@ -40,6 +40,8 @@ Tdetail::Tdetail(QWidget *owner)
         const QString n = QString::number(i + 1);
         *labels[i] = new QLabel(this);
         (*labels[i])->setObjectName(QStringLiteral("Label") + n);
+        // Lets the rows of fixed-height edits grow to share the form's height.
+        (*labels[i])->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         *edits[i] = new QLineEdit(this);
         (*edits[i])->setObjectName(QStringLiteral("Edit") + n);
         (*labels[i])->setBuddy(*edits[i]);

@@ -151,14 +151,19 @@ Teditace::Teditace(QObject *owner) : QWidget(nullptr, Qt::Window)
         {"Tl_Ulozit", Akce_Ulozit, {386, 448, 110, 30}, nullptr},
         {"Tl_ZavritForm", Akce_ZavritForm, {500, 448, 68, 30}, "Zrušit"},
     };
+    QList<QWidget *> buttonRow;
     for (const ButtonDef &b : buttons) {
         auto *button = new ActionButton(b.action,
                                         b.caption ? QString::fromUtf8(b.caption) : QString(), this);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.geometry);
+        buttonRow << button;
     }
 
     FormCreate();
+    // The frames are built after the buttons; Tab still goes through the record first, and the
+    // editor opens with the focus in the record's first field.
+    putLastInTabOrder(this, buttonRow);
 }
 
 QAction *Teditace::addEditorAction(const char *name, const QString &caption, const char *shortcut,
@@ -226,6 +231,14 @@ void Teditace::ZobrazitPanel(int Panel)
     Akce_InteraktPanel->setEnabled(Panel == 0);
     setWindowTitle(QString::fromUtf8(shown.caption));
     La_Stav->setText(Thlavni::TextStavu(shown.source->state()));
+    // The shown record is what the user works on next, whichever button switched to it.
+    if (!shown.frame->isAncestorOf(focusWidget())) {
+        QWidget *first = shown.frame->nextInFocusChain();
+        while (first != shown.frame && !(first->focusPolicy() & Qt::TabFocus))
+            first = first->nextInFocusChain();
+        if (shown.frame->isAncestorOf(first))
+            first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Teditace::switchPanel(int target)

@@ -210,6 +210,9 @@ void Tfiltr_trideni::NastavParametry(const TNastavTridFiltr &params, const QStri
         Ed_FiltrVyraz[i]->setText(filter.Value);
     }
     PageControl1->setCurrentIndex(page);
+    // The dialog opens in the first field of its page; the tabs stay reachable with Tab.
+    if (page == 0 || page == 1)
+        (page == 0 ? CBox_TridNazev[0] : CBox_FiltrNazev[0])->setFocus();
 }
 
 void Tfiltr_trideni::VymazatRazeni(int from)

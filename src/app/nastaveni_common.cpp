@@ -39,6 +39,12 @@ void TNastavDialog::reject()
     done(ModalResult::Cancel);
 }
 
+void TNastavDialog::showEvent(QShowEvent *event)
+{
+    putLastInTabOrder(this, {Tl_Ok, Tl_Storno});
+    QDialog::showEvent(event);
+}
+
 TProfilDialog::TProfilDialog(QWidget *owner, const QString &name, const QSize &clientSize,
                              std::initializer_list<Radek> dalsiRadky)
     : TNastavDialog(owner, name, clientSize, true)
@@ -70,7 +76,11 @@ TProfilDialog::TProfilDialog(QWidget *owner, const QString &name, const QSize &c
     const auto addRow = [&](const Radek &radek) {
         auto *label = new QLabel(QString::fromUtf8(radek.caption), this);
         label->setObjectName(QLatin1String(radek.label));
+        // A row of fixed-height edits cannot grow; the label lets it, so the rows share the
+        // form's height instead of leaving empty bands above and below them.
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         auto *row = new QHBoxLayout;
+        row->setSpacing(6); // the postcode and the town edit would otherwise touch
         label->setBuddy(addEdit(row, radek.edit, radek.width));
         if (radek.edit2)
             addEdit(row, radek.edit2, 0);

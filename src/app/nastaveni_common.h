@@ -23,6 +23,9 @@ public:
 
 protected:
     void reject() override;
+    // The form's own controls are built after the buttons; the buttons still come last when
+    // the user presses Tab, and the first control has the focus when the form opens.
+    void showEvent(QShowEvent *event) override;
 
     // The form's own controls go above the buttons.
     QBoxLayout *Obsah() const { return m_obsah; }

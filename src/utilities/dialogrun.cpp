@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
+#include <algorithm>
 
 QWidget *mainWindow()
 {
@@ -41,6 +42,15 @@ Return &pendingReturn()
 
 constexpr qint64 ReturnSettlesMs = 700;
 
+bool stayOnTopWindowShown(const QWidget *except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [except](const QWidget *window) {
+        return window != except && window->isVisible()
+            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 // While the program is in the background (another program active) a dialog still belongs to
 // the window the user left, not to whichever window happens to be the main one. Right after a
 // dialog closed, a window manager may activate the main window instead (openbox passes over a
@@ -58,10 +68,29 @@ public:
         case QEvent::KeyPress:
             pendingReturn().window = nullptr;
             break;
+        case QEvent::Show:
+            if (watched->isWidgetType())
+                keepModalAboveStayOnTop(static_cast<QWidget *>(watched));
+            break;
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // A modal window that does not go through runDialog (the report preview, a file dialog)
+    // would open behind the record editor, which stays on top, and block the program out of
+    // sight. Set before the window is mapped, so no re-creation is needed.
+    static void keepModalAboveStayOnTop(QWidget *widget)
+    {
+        if (!widget->isWindow() || !widget->isModal()
+            || widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            || !stayOnTopWindowShown(widget))
+            return;
+        widget->overrideWindowFlags(widget->windowFlags() | Qt::WindowStaysOnTopHint);
+        if (QWindow *handle = widget->windowHandle())
+            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
     }
 };
 
@@ -144,14 +173,8 @@ namespace {
 // would block the program out of sight.
 void keepAboveStayOnTopWindows(QDialog &dialog)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows) {
-        if (window != &dialog && window->isVisible()
-            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-            return;
-        }
-    }
+    if (stayOnTopWindowShown(&dialog))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 // When a dialog closes, the window manager activates a window of its own choosing: after a
@@ -228,4 +251,30 @@ int runForm(std::unique_ptr<QDialog> form,
     if (form)
         readBack(*form, answer.result);
     return answer.result;
+}
+
+void putLastInTabOrder(QWidget *window, const QList<QWidget *> &widgets)
+{
+    QWidget *firstKept = nullptr;
+    QWidget *lastKept = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        const bool moved = std::any_of(widgets.cbegin(), widgets.cend(), [w](const QWidget *m) {
+            return m == w || m->isAncestorOf(w);
+        });
+        if (!moved && w->window() == window && w->focusPolicy() != Qt::NoFocus) {
+            if (!firstKept)
+                firstKept = w;
+            lastKept = w;
+        }
+    }
+    if (!firstKept)
+        return;
+    // The chain is a ring: widgets at its start already follow its last widget, so Qt would
+    // leave them where they are. They are taken into the middle first.
+    for (QWidget *after : {firstKept, lastKept}) {
+        for (QWidget *w : widgets) {
+            QWidget::setTabOrder(after, w);
+            after = w;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "dialogseam.h"
 
 #include <QDialog>
+#include <QList>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ void setFixedDialogBorder(QDialog &dialog, const QSize &clientSize = {});
 // A push button on dialog that closes it with result; the caller places it.
 QPushButton *addResultButton(QDialog &dialog, const QString &name, const QString &caption,
                              int result);
+
+// Moves widgets, in this order, to the end of window's tab order, so that the first control of
+// the window, not one of its buttons, has the focus when it opens.
+void putLastInTabOrder(QWidget *window, const QList<QWidget *> &widgets);
 
 using DialogBuilder = std::function<std::unique_ptr<QDialog>()>;
 using DialogTextReader = std::function<QString(QDialog &)>;

@@ -320,6 +320,110 @@ private slots:
         QVERIFY(checked);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
+
+    // The rows of a profile form share its height: no empty band above the first row or
+    // between the last row and the buttons; the postcode and the town edit do not touch.
+    void profileRowsFillTheForm_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("user profile") << "Ed_Nazev"
+                                      << "Ed_Rezerva2";
+        QTest::newRow("owner profile") << "Ed_Nazev"
+                                       << "Ed_Poznamka2";
+        QTest::newRow("technician detail") << "Edit1"
+                                           << "Edit3";
+    }
+    void profileRowsFillTheForm()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const WindowCase *shown = nullptr;
+        for (const WindowCase &c : windowCases) {
+            if (QLatin1String(c.tag) == QLatin1String(QTest::currentDataTag()))
+                shown = &c;
+        }
+        QVERIFY(shown);
+        Session s;
+        int above = -1, below = -1, between = 6;
+        shown->open(s, [&](QWidget *w) {
+            above = w->findChild<QWidget *>(first)->y();
+            const QWidget *lastEdit = w->findChild<QWidget *>(last);
+            below = w->findChild<QWidget *>(QStringLiteral("Tl_Ok"))->y()
+                - (lastEdit->y() + lastEdit->height());
+            if (auto *psc = w->findChild<QWidget *>(QStringLiteral("Ed_PSC")))
+                between = w->findChild<QWidget *>(QStringLiteral("Ed_Mesto"))->x()
+                    - (psc->x() + psc->width());
+        });
+        QVERIFY2(above >= 0 && above <= 24, qPrintable(QString::number(above)));
+        QVERIFY2(below >= 0 && below <= 24, qPrintable(QString::number(below)));
+        QVERIFY2(between >= 4, qPrintable(QString::number(between)));
+    }
+
+    // A window opens with the focus in its first field, and Tab reaches its buttons last.
+    void focusStartsInTheFirstField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("lastButton");
+        QTest::addColumn<QString>("afterLast"); // empty: the first field
+        const char *const rows[][5] = {
+            {"editor, appliance panel", "editace", "Ed_Nazev", "Tl_ZavritForm", ""},
+            {"editor, measurement panel", "editace", "CB_TypUkonu", "Tl_ZavritForm", ""},
+            {"program settings", "nastav_programu", "CB_TypUkonu", "Tl_Storno", ""},
+            {"technician detail", "detail", "Edit1", "Tl_Storno", ""},
+            {"user profile", "nastav_uziv", "Ed_Nazev", "Tl_Storno", ""},
+            {"owner profile", "nastav_majitele", "Ed_Nazev", "Tl_Storno", ""},
+            // The tabs come first, so that the keyboard reaches them.
+            {"sort and filter", "filtr_trideni", "CBox_TridNazev1", "Tl_Storno", "PageControl1"},
+            {"history organiser", "usporadat_historii", "ListView1", "Tl_Storno", ""},
+            {"open card pick list", "otevrit_kartu", "DBGrid", "Tl_Storno", ""},
+            {"search", "InputDialog", "Ed_Vstup", "Tl_Storno", ""},
+        };
+        for (const auto &row : rows) {
+            QTest::newRow(row[0]) << QString::fromLatin1(row[1]) << QString::fromLatin1(row[2])
+                                  << QString::fromLatin1(row[3]) << QString::fromLatin1(row[4]);
+        }
+    }
+    void focusStartsInTheFirstField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, first);
+        QFETCH(QString, lastButton);
+        QFETCH(QString, afterLast);
+        const WindowCase *shown = nullptr;
+        for (const WindowCase &c : windowCases) {
+            if (QLatin1String(c.tag) == QLatin1String(QTest::currentDataTag()))
+                shown = &c;
+        }
+        QVERIFY(shown);
+        Session s;
+        QString focused, next;
+        shown->open(s, [&](QWidget *w) {
+            QCOMPARE(w->objectName(), window);
+            // What the window system gives the focus to when the window becomes active.
+            QWidget *focus = w->focusWidget();
+            if (!focus) {
+                focus = w->nextInFocusChain();
+                while (focus != w
+                       && !(focus->focusPolicy() & Qt::TabFocus && focus->isVisibleTo(w)
+                            && focus->isEnabled()))
+                    focus = focus->nextInFocusChain();
+            }
+            focused = focus->objectName();
+            auto *button = w->findChild<QWidget *>(lastButton);
+            QVERIFY(button);
+            // After the last button Tab goes round to the start again.
+            QWidget *after = button->nextInFocusChain();
+            while (after != button
+                   && !(after->focusPolicy() & Qt::TabFocus && after->isVisibleTo(w)
+                        && after->isEnabled()))
+                after = after->nextInFocusChain();
+            next = after->objectName();
+        });
+        QCOMPARE(focused, first);
+        QCOMPARE(next, afterLast.isEmpty() ? first : afterLast);
+    }
 };
 
 QTEST_MAIN(TstOkna)

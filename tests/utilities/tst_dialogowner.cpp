@@ -7,7 +7,9 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -204,6 +206,33 @@ private slots:
         QCOMPARE(typed, QString("12"));
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeWindow(), &w.tool);
+    }
+
+    // A modal window that the program runs itself (the report preview) opens above the window
+    // that stays on top, not hidden behind it; without that window it is an ordinary window.
+    void ownModalWindowOpensAboveTheStayOnTopWindow()
+    {
+        bool aboveWithTool = false;
+        bool aboveWithoutTool = true;
+        {
+            Windows w;
+            QDialog preview(&w.main);
+            QTimer::singleShot(0, &preview, [&preview, &aboveWithTool] {
+                aboveWithTool = preview.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                    && preview.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+                preview.reject();
+            });
+            preview.exec();
+            w.tool.hide();
+            QDialog second(&w.main);
+            QTimer::singleShot(0, &second, [&second, &aboveWithoutTool] {
+                aboveWithoutTool = second.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                second.reject();
+            });
+            second.exec();
+        }
+        QVERIFY(aboveWithTool);
+        QVERIFY(!aboveWithoutTool);
     }
 };
 
