@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -57,6 +59,9 @@ struct TextLine
     double y = 0;
 };
 
+// The lines of a text: one line, by far the most common, is kept inside the item.
+using TextLines = QVarLengthArray<TextLine, 1>;
+
 struct Item
 {
     enum class Kind : quint8 { Text, Line, Rect, Picture, CheckBox, BarCode };
@@ -69,7 +74,7 @@ struct Item
     int style = 0; // index into Document::styles
     int resource = -1; // Picture: Document::pictures; BarCode: Document::barcodes
     QRectF rect; // mm on the page; Line: from topLeft to bottomRight
-    std::vector<TextLine> lines; // Text
+    TextLines lines; // Text
 };
 
 // The modules of a bar code as filled rectangles in the item's own millimetres; its text, when
@@ -89,22 +94,37 @@ struct Page
 // The placeholder for the page count in laid-out text, known only after the last page.
 inline const QString TotalPagesPlaceholder = QStringLiteral("\u0001TP\u0001");
 
+// Pages are kept in one of two forms: as made (addPage), editable, or compact (compactPage), a
+// few bytes an item, for a finished page that waits to be drawn. A compact page is decoded when
+// it is read. The document is not thread-safe, not even for reading.
 class Document
 {
 public:
     int pageCount() const { return int(m_pages.size()); }
-    const Page &page(int index) const { return *m_pages.at(std::size_t(index)); }
-    Page &addPage(QSizeF sizeMm)
-    {
-        m_pages.push_back(std::make_unique<Page>());
-        m_pages.back()->sizeMm = sizeMm;
-        return *m_pages.back();
-    }
+    // The page as laid out. A page still as made stays at its address until it is compacted,
+    // released or truncated. A compact page is decoded into a small cache of the pages read last:
+    // its reference stays valid while at most DecodedPagesKept - 1 other compact pages are read
+    // after it, and until the page is released or truncated. Readers therefore take one page
+    // at a time and read it again rather than keep it.
+    const Page &page(int index) const;
+    static constexpr int DecodedPagesKept = 4;
+    // Size of page `index` without decoding it.
+    QSizeF pageSize(int index) const;
+    // Whether page `index` shows the total-pages placeholder, without decoding it.
+    bool showsTotalPages(int index) const;
+
+    // A new page at the end, as made: its items are filled in place.
+    Page &addPage(QSizeF sizeMm);
+    // Stores page `index` compactly (the layout does so once a page is complete); the page read
+    // back equals the page as it was. References to it end.
+    void compactPage(int index);
     // Drops the pages after `count` (a band moved to the next page is laid out again there).
-    void truncate(int count) { m_pages.resize(std::size_t(count)); }
+    void truncate(int count);
     // Frees the items of a page nobody will draw again (written to a file): the page stays, empty,
     // so that page numbers and the count do not change.
-    void releasePage(int index) { std::vector<Item>().swap(m_pages.at(std::size_t(index))->items); }
+    void releasePage(int index);
+    // Bytes the compact pages take.
+    qint64 compactBytes() const;
 
     int styleIndex(const Style &style);
     const Style &style(int index) const { return m_styles.at(index); }
@@ -131,7 +151,24 @@ public:
     QStringList errors; // problems found while laying out (one message after the run)
 
 private:
-    std::vector<std::unique_ptr<Page>> m_pages;
+    struct StoredPage
+    {
+        QSizeF sizeMm;
+        std::unique_ptr<Page> made; // as made; null when compact or released
+        QByteArray packed; // compact form; empty when as made or released
+        bool showsTotalPages = false; // of the compact form
+    };
+    struct DecodedPage
+    {
+        int index = -1;
+        quint64 lastRead = 0;
+        Page page;
+    };
+    void forgetDecoded(int index) const;
+
+    std::vector<StoredPage> m_pages;
+    mutable std::array<DecodedPage, DecodedPagesKept> m_decoded;
+    mutable quint64 m_reads = 0;
     QList<Style> m_styles;
     QList<QImage> m_pictures;
     std::vector<BarcodeShape> m_barcodes;

@@ -255,7 +255,8 @@ public:
     void releasePage(int index)
     {
         // The page being filled is never final.
-        if (index >= 0 && index < m_doc.pageCount() && &m_doc.page(index) != m_current)
+        if (index >= 0 && index < m_doc.pageCount()
+            && (index != m_currentIndex || m_phase == Phase::Done))
             m_doc.releasePage(index);
     }
 
@@ -639,7 +640,7 @@ private:
                 continue;
             if (item.kind == Item::Kind::Text) {
                 const double limit = available;
-                std::erase_if(item.lines, [limit](const TextLine &l) { return l.y > limit; });
+                item.lines.removeIf([limit](const TextLine &l) { return l.y > limit; });
                 item.rect.setBottom(qMax(item.rect.top(), available));
                 item.overflow = true;
             } else if (item.rect.top() < available) {
@@ -654,11 +655,12 @@ private:
             QStringLiteral("Pás \"%1\" se nevešel na stránku a byl zkrácen.").arg(m_clippedName));
     }
 
-    void put(const RenderedBand &rendered, double top)
+    // Moves the band's items onto the page.
+    void put(RenderedBand &rendered, double top)
     {
         Page &page = *m_current;
         const double left = m_page->margins.left();
-        for (Item item : rendered.items) {
+        for (Item &item : rendered.items) {
             item.rect.translate(left, top);
             for (TextLine &line : item.lines) {
                 line.x += left;
@@ -670,7 +672,12 @@ private:
 
     void startPage()
     {
+        // A complete page waits compactly until it is drawn: a report that shows the page
+        // count holds all its pages until the last one is laid out.
+        if (m_current)
+            m_doc.compactPage(m_currentIndex);
         m_current = &m_doc.addPage(m_page->size);
+        m_currentIndex = m_doc.pageCount() - 1;
         m_y = bodyTop();
         if (m_pageHeader >= 0)
             placeFixed(m_pageHeader);
@@ -950,7 +957,7 @@ private:
             y += (inner - contentHeight) / 2;
         else if (object.align & Qt::AlignBottom)
             y += inner - contentHeight;
-        item.lines.reserve(std::size_t(lines.size()));
+        item.lines.reserve(lines.size());
         for (const QString &line : std::as_const(lines)) {
             TextLine placed;
             placed.text = line;
@@ -973,7 +980,8 @@ private:
     Document m_doc;
     TextMeasurer m_measurer;
     const PageSpec *m_page = nullptr;
-    Page *m_current = nullptr;
+    Page *m_current = nullptr; // the page being filled, as made
+    int m_currentIndex = -1;
     Phase m_phase = Phase::Start;
     double m_y = 0;
     double m_freshY = 0;

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int PdfDpi = 1200;
 
-bool showsTotalPages(const Page &page)
-{
-    return std::any_of(page.items.begin(), page.items.end(),
-                       [](const Item &item) { return item.hasTotalPages; });
-}
-
 QString failure(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("Soubor PDF \"%1\" nelze uložit. %2")
@@ -47,7 +41,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
 
     int index = next();
     const Document *doc = &document();
-    writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->page(index).sizeMm : QSizeF(210, 297)));
+    writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->pageSize(index) : QSizeF(210, 297)));
     QPainter painter;
     if (!painter.begin(&writer)) {
         file.cancelWriting();
@@ -59,7 +53,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     while (index >= 0) {
         doc = &document();
         if (!first) {
-            writer.setPageLayout(pageLayoutFor(doc->page(index).sizeMm));
+            writer.setPageLayout(pageLayoutFor(doc->pageSize(index)));
             writer.newPage();
         }
         first = false;
@@ -114,8 +108,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             const Document &doc = producer.document();
             const bool finished = !producing || doc.finished();
             if (written < doc.pageCount()
-                && (finished
-                    || (written + 1 < doc.pageCount() && !showsTotalPages(doc.page(written)))))
+                && (finished || (written + 1 < doc.pageCount() && !doc.showsTotalPages(written))))
                 return written++;
             if (finished)
                 return -1;

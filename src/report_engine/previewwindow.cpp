@@ -105,7 +105,7 @@ private:
     {
         if (m_page < 0 || m_page >= m_doc.pageCount())
             return {};
-        return (m_doc.page(m_page).sizeMm * m_pxPerMm).toSize();
+        return (m_doc.pageSize(m_page) * m_pxPerMm).toSize();
     }
 
     const Document &m_doc;
@@ -333,7 +333,7 @@ double PreviewWindow::zoomFactor() const
     const double realSize = logicalDpiX() / 25.4;
     if (m_zoomMode == ZoomMode::Percent || document().pageCount() == 0)
         return m_percent / 100;
-    const QSizeF page = document().page(std::min(m_page, document().pageCount() - 1)).sizeMm;
+    const QSizeF page = document().pageSize(std::min(m_page, document().pageCount() - 1));
     // One pixel spare, as the page's size is rounded to whole pixels.
     const QSize space
         = m_area->maximumViewportSize() - QSize(2 * Margin + Shadow + 1, 2 * Margin + Shadow + 1);
@@ -379,7 +379,7 @@ void PreviewWindow::updateView()
     // The view fills the space the scroll bars leave, so a page that fits needs none.
     QSize space = m_area->maximumViewportSize();
     if (m_page < document().pageCount()) {
-        const QSize needed = (document().page(m_page).sizeMm * pxPerMm).toSize()
+        const QSize needed = (document().pageSize(m_page) * pxPerMm).toSize()
             + QSize(2 * Margin + Shadow, 2 * Margin + Shadow);
         const int bar = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const bool vertical = needed.height() > space.height();

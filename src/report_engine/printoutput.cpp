@@ -76,7 +76,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
 
     printer.setFullPage(true);
     printer.setDocName(doc.title);
-    printer.setPageLayout(pageLayoutFor(doc.page(sequence.first()).sizeMm));
+    printer.setPageLayout(pageLayoutFor(doc.pageSize(sequence.first())));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -88,7 +88,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     for (int i = 0; i < sequence.size(); ++i) {
         const int page = sequence[i];
         if (i > 0) {
-            printer.setPageLayout(pageLayoutFor(doc.page(page).sizeMm));
+            printer.setPageLayout(pageLayoutFor(doc.pageSize(page)));
             if (!printer.newPage())
                 break;
         }

@@ -220,6 +220,48 @@ private slots:
         QVERIFY(doc.page(0).items.back().hasTotalPages);
     }
 
+    void completePagesAreKeptCompactAndReadBackWhole()
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 20; ++i)
+            rows.append({i, "A", QStringLiteral("Spotřebič %1").arg(i), 1});
+        Data data(rows, {});
+        JobData job;
+        job.datasets.insert("frxDBDataset1", &data.appliances);
+        ReportBuilder builder(
+            compileTemplate(parse(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" "
+                                       "height=\"10\">"
+                                       + text("[frxDBDataset1.\"Nazev\"]", 2.5, 5) + "</band>"
+                                       + "<band type=\"pageFooter\" height=\"10\">"
+                                       + text("Strana [Page#] z [TotalPages#]") + "</band>"))),
+            job);
+        const Document &doc = builder.document();
+        qint64 compact = 0;
+        while (builder.produceMore()) {
+            // Every page but the one being filled is compact by now.
+            QVERIFY(doc.compactBytes() > compact);
+            compact = doc.compactBytes();
+        }
+        QCOMPARE(doc.pageCount(), 3);
+        int row = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const Page &pageRead = doc.page(p);
+            QCOMPARE(pageRead.sizeMm, QSizeF(100, 100));
+            for (std::size_t i = 0; i + 1 < pageRead.items.size(); ++i, ++row) {
+                const Item &item = pageRead.items[i];
+                QCOMPARE(item.lines.size(), 1);
+                QCOMPARE(item.lines[0].text, QStringLiteral("Spotřebič %1").arg(row + 1));
+                QCOMPARE(item.rect.topLeft(), QPointF(10, 10 + 10 * int(i) + 2.5));
+            }
+            const Item &footer = pageRead.items.back();
+            QVERIFY(footer.hasTotalPages);
+            QCOMPARE(footer.rect.top(), 80.0);
+            QCOMPARE(footer.lines[0].text,
+                     QStringLiteral("Strana %1 z %2").arg(p + 1).arg(TotalPagesPlaceholder));
+        }
+        QCOMPARE(row, 20);
+    }
+
     void groupsWithAggregatesAndSummary()
     {
         Data data({{1, "A", "Vrtačka", 1},
