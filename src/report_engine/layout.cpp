@@ -34,7 +34,7 @@ const QString Ellipsis = QStringLiteral("…");
 
 struct MeasuredFont
 {
-    FontSpec spec;
+    FontSpec fontSpec;
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
     // Advances of texts already measured: a column repeats its values (dates, results, units)
@@ -58,21 +58,21 @@ struct MeasuredFont
 class TextMeasurer
 {
 public:
-    const MeasuredFont &font(const FontSpec &spec)
+    const MeasuredFont &font(const FontSpec &fontSpec)
     {
         // A template has a few fonts; comparing them is cheaper than building a key per text.
-        if (m_last && m_last->spec == spec)
+        if (m_last && m_last->fontSpec == fontSpec)
             return *m_last;
         for (const std::unique_ptr<MeasuredFont> &f : m_fonts) {
-            if (f->spec == spec) {
+            if (f->fontSpec == fontSpec) {
                 m_last = f.get();
                 return *f;
             }
         }
         auto entry = std::make_unique<MeasuredFont>();
-        entry->spec = spec;
+        entry->fontSpec = fontSpec;
         // The font the painter draws with, measured on a device of the same resolution.
-        entry->font = textUnitFont(spec, MeasuringDpi);
+        entry->font = textUnitFont(fontSpec, MeasuringDpi);
         entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
         m_fonts.push_back(std::move(entry));
         m_last = m_fonts.back().get();
@@ -157,7 +157,7 @@ bool truthy(const QString &value)
 class ReportBuilder::Impl : public ExpressionContext
 {
 public:
-    Impl(TemplateSpec spec, JobData data) : m_spec(std::move(spec)), m_data(std::move(data))
+    Impl(TemplateSpec compiled, JobData data) : m_spec(std::move(compiled)), m_data(std::move(data))
     {
         m_doc.errors = m_spec.problems;
         m_doc.title = m_data.title.isEmpty() ? m_spec.name : m_data.title;
@@ -726,10 +726,10 @@ private:
     // ---- one band ----
     RenderedBand render(int index)
     {
-        const BandSpec &spec = m_page->bands[index];
-        m_clippedName = spec.name.isEmpty() ? bandTypeName(spec.type) : spec.name;
+        const BandSpec &bandSpec = m_page->bands[index];
+        m_clippedName = bandSpec.name.isEmpty() ? bandTypeName(bandSpec.type) : bandSpec.name;
         RenderedBand result;
-        result.height = spec.height;
+        result.height = bandSpec.height;
         // Where each item's object stood in the template, and by how much a text grew.
         struct Placement
         {
@@ -739,7 +739,7 @@ private:
             bool stretch;
         };
         std::vector<Placement> placements;
-        for (const ObjectSpec &object : spec.objects) {
+        for (const ObjectSpec &object : bandSpec.objects) {
             const std::size_t before = result.items.size();
             placeObject(object, result);
             for (std::size_t i = before; i < result.items.size(); ++i) {
@@ -1006,8 +1006,8 @@ private:
     Scope m_scope;
 };
 
-ReportBuilder::ReportBuilder(TemplateSpec spec, JobData data)
-    : d(std::make_unique<Impl>(std::move(spec), std::move(data)))
+ReportBuilder::ReportBuilder(TemplateSpec compiled, JobData data)
+    : d(std::make_unique<Impl>(std::move(compiled), std::move(data)))
 { }
 
 ReportBuilder::~ReportBuilder() = default;

@@ -29,7 +29,7 @@ struct JobData
 class ReportBuilder : public PageProducer
 {
 public:
-    ReportBuilder(TemplateSpec spec, JobData data);
+    ReportBuilder(TemplateSpec compiled, JobData data);
     ~ReportBuilder() override;
 
     const Document &document() const override;

@@ -151,15 +151,15 @@ void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int
 
 } // namespace
 
-QFont textUnitFont(const FontSpec &spec, int dpi)
+QFont textUnitFont(const FontSpec &fontSpec, int dpi)
 {
-    QFont font(spec.family);
+    QFont font(fontSpec.family);
     // A point is 25.4/72 mm; Qt multiplies point sizes by dpi/72 to get device pixels.
-    font.setPointSizeF(std::max(0.01, spec.sizePt * 25.4 * TextUnitsPerMm / dpi));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setPointSizeF(std::max(0.01, fontSpec.sizePt * 25.4 * TextUnitsPerMm / dpi));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -15,10 +15,10 @@ namespace report {
 // 1/64 of their pixel size, which at a font size of a few units would let long lines drift.
 inline constexpr double TextUnitsPerMm = 100;
 
-// The font of `spec` for drawing in text units on a device of `dpi` (its logicalDpiY): Qt turns
+// The font of `fontSpec` for drawing in text units on a device of `dpi` (its logicalDpiY): Qt turns
 // point sizes into pixels by the device's DPI, so the size given here undoes that. Hinting is
 // off, so every device places the glyphs at the same fractional positions.
-QFont textUnitFont(const FontSpec &spec, int dpi);
+QFont textUnitFont(const FontSpec &fontSpec, int dpi);
 
 // What the page shows in place of the total-pages placeholder: the count once the document is
 // finished, else "?".

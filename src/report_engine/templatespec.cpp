@@ -133,8 +133,8 @@ QString bandTypeName(BandType type)
 
 TemplateSpec compileTemplate(const XmlNode &root)
 {
-    TemplateSpec spec;
-    spec.name = root.attribute(QStringLiteral("name"));
+    TemplateSpec compiled;
+    compiled.name = root.attribute(QStringLiteral("name"));
     QHash<QString, int> pictureByData;
     for (const XmlNode *pageNode : root.elements(QStringLiteral("page"))) {
         PageSpec page;
@@ -152,8 +152,8 @@ TemplateSpec compileTemplate(const XmlNode &root)
             band.type = bandTypeFromName(bandNode->attribute(QStringLiteral("type")));
             band.name = bandNode->attribute(QStringLiteral("name"));
             if (band.type == BandType::Unknown) {
-                spec.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
-                                         .arg(bandNode->attribute(QStringLiteral("type"))));
+                compiled.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
+                                             .arg(bandNode->attribute(QStringLiteral("type"))));
                 continue;
             }
             band.height = qBound(0.0, number(*bandNode, "height", 10), 2000.0);
@@ -209,11 +209,11 @@ TemplateSpec compileTemplate(const XmlNode &root)
                         QString error;
                         const std::optional<QImage> image = decodePicture(data, &error);
                         if (image) {
-                            spec.pictures.append(*image);
-                            object.picture = int(spec.pictures.size()) - 1;
+                            compiled.pictures.append(*image);
+                            object.picture = int(compiled.pictures.size()) - 1;
                             pictureByData.insert(QString::fromLatin1(data), object.picture);
                         } else {
-                            spec.problems.append(error);
+                            compiled.problems.append(error);
                         }
                     }
                 } else if (kind == QLatin1String("checkbox")) {
@@ -232,11 +232,11 @@ TemplateSpec compileTemplate(const XmlNode &root)
             }
             page.bands.append(band);
         }
-        spec.pages.append(page);
+        compiled.pages.append(page);
     }
-    if (spec.pages.isEmpty())
-        spec.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
-    return spec;
+    if (compiled.pages.isEmpty())
+        compiled.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
+    return compiled;
 }
 
 } // namespace report

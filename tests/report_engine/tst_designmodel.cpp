@@ -442,8 +442,8 @@ private slots:
             keys.append(key);
         QCOMPARE(keys, written);
         // What the layout reads is what was asked for.
-        const TemplateSpec spec = compileTemplate(model.xml());
-        QCOMPARE(spec.pages.first().bands.first().objects.first().rect, QRectF(1, 2, 3, 4));
+        const TemplateSpec compiled = compileTemplate(model.xml());
+        QCOMPARE(compiled.pages.first().bands.first().objects.first().rect, QRectF(1, 2, 3, 4));
     }
 
     void uniqueNames()

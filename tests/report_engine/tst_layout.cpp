@@ -135,9 +135,9 @@ private slots:
         // Written again, it stays the same.
         QCOMPARE(writeXml(parse(written)), written);
         // And the unknown object does not stop the known ones.
-        const TemplateSpec spec = compileTemplate(root);
-        QCOMPARE(spec.pages.size(), 1);
-        QCOMPARE(spec.pages[0].bands[0].objects.size(), 1);
+        const TemplateSpec compiled = compileTemplate(root);
+        QCOMPARE(compiled.pages.size(), 1);
+        QCOMPARE(compiled.pages[0].bands[0].objects.size(), 1);
     }
 
     void badTemplatesAreRefusedWithAReason_data()
