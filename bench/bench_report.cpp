@@ -5,6 +5,9 @@
 #include <dataset/memtable.h>
 #include <record_store/db_model.h>
 #include <record_store/report_runner.h>
+#include <report_engine/designercanvas.h>
+#include <report_engine/designerwindow.h>
+#include <report_engine/designmodel.h>
 #include <report_engine/painter.h>
 #include <report_engine/pdfoutput.h>
 #include <report_engine/previewwindow.h>
@@ -19,8 +22,10 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -31,7 +36,8 @@
 //             a bare QPainter loop drawing the same texts, lines and fills into a QPdfWriter;
 //   cards10k  the same over 10 000 appliances (linear in the count);
 //   list100k  kind 23 (short list) over 100 000 appliances to PDF: time, peak memory, bytes/page;
-//   preview   the same job until the preview window has painted its first page.
+//   preview   the same job until the preview window has painted its first page;
+//   designer  the protocol's template opened in the designer, and undo/redo memory (below).
 // Times start when the record store hands the datasets over (after the query). Registers are
 // generated into REGISTER_DIR (kept there for later runs) or a temporary folder. With
 // BENCH_REPORT_TRACE set, a child also tells the peak memory before the job and the items its
@@ -362,6 +368,194 @@ void runChild(const QString &self, Measure &m, const QString &registerFile, cons
 
 } // namespace
 
+// The designer's measures: (f) opening the designer over the largest shipped template with the
+// job's data until the canvas has painted once; (g) resident memory after the first and the
+// tenth full undo/redo cycle of 1 000 steps, so that a step that leaks shows as growth.
+namespace designer_bench {
+
+constexpr double maxOpenSeconds = 0.3;
+constexpr double maxUndoGrowthMb = 1;
+constexpr int undoSteps = 1000;
+constexpr int undoCycles = 10;
+
+double residentMb()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Stops at the first paint event after the designer is shown.
+class PaintSpy : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Steps of every kind a technician makes, each one undo step: a move, a font size, an object
+// added and removed again, a band height.
+void makeChanges(report::DesignModel &model, int steps)
+{
+    int band = 0;
+    while (band < model.bandCount() && model.objectCount(band) == 0)
+        ++band;
+    if (band == model.bandCount())
+        qFatal("the template has no objects");
+    const report::ObjectRef first {band, 0};
+    const QRectF start = model.objectRect(first);
+    const double height = model.bandHeight(band);
+    for (int i = 0; model.undoStack()->count() < steps; ++i) {
+        const double shift = (i % 7 + 1) * 0.5;
+        model.setObjectRects({{first, start.translated(shift, shift / 2)}});
+        model.setObjectsAttribute({first}, QStringLiteral("size"), QString::number(8 + i % 5));
+        const report::ObjectRef added
+            = model.addObject(band, QStringLiteral("text"), QRectF(10, 2, 30, 5), {},
+                              QStringLiteral("Osvědčení č. %1/2026").arg(i));
+        model.removeObjects({added});
+        model.setBandAttribute(band, QStringLiteral("height"),
+                               report::formatNumber(height + i % 3 + 1));
+    }
+}
+
+class Runner : public TReportRunner
+{
+public:
+    explicit Runner(QString measure) : m_measure(std::move(measure)) { }
+
+    bool SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
+                     const QString &templateFile, const TReportVariables &vars,
+                     TReportRunMode) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        report::Report r;
+        QString error;
+        if (!r.load(templateFile, &error))
+            qFatal("%s", qPrintable(error));
+        r.bindDataset(QStringLiteral("frxDBDataset1"), &first);
+        r.bindDataset(QStringLiteral("frxDBDataset2"), second);
+        for (int i = 0; i < vars.Count(); ++i)
+            r.setVariable(vars.Keys(i), vars.Data(i));
+        report::DesignerWindow window(r);
+        PaintSpy spy;
+        window.canvas()->viewport()->installEventFilter(&spy);
+        window.show();
+        while (!spy.painted) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (timer.elapsed() > 60000)
+                qFatal("the designer did not paint within 60 s");
+        }
+        // The paint event has been handled once processEvents returns.
+        openSeconds = double(timer.nsecsElapsed()) / 1e9;
+        if (m_measure != QLatin1String("undo"))
+            return true;
+
+        report::DesignModel &model = *window.model();
+        QUndoStack *stack = model.undoStack();
+        makeChanges(model, undoSteps);
+        for (int cycle = 1; cycle <= undoCycles; ++cycle) {
+            while (stack->canUndo())
+                stack->undo();
+            QCoreApplication::processEvents();
+            while (stack->canRedo())
+                stack->redo();
+            QCoreApplication::processEvents();
+            if (cycle == 1)
+                firstCycleMb = residentMb();
+        }
+        tenthCycleMb = residentMb();
+        return true;
+    }
+
+    double openSeconds = 0;
+    double firstCycleMb = 0;
+    double tenthCycleMb = 0;
+
+private:
+    QString m_measure;
+};
+
+// One designer measure in this process: prints "openSeconds firstCycleMb tenthCycleMb".
+int child(const QString &measure, const QString &registerFile, const QString &outDir)
+{
+    warmUp(outDir);
+    Runner runner(measure);
+    SetReportRunner(&runner);
+    TDBModel model;
+    model.OpenDatabase(registerFile);
+    model.PrintWithLatestMeasurement(1, 1,
+                                     QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/Ses_Czech/ProtokolORevizi01.fr3"),
+                                     bench::sampleVariables(QStringLiteral("Czech")), rmDesigner);
+    SetReportRunner(nullptr);
+    std::printf("%.6f %.3f %.3f\n", runner.openSeconds, runner.firstCycleMb, runner.tenthCycleMb);
+    return 0;
+}
+
+struct Figures
+{
+    double openSeconds = 1e9;
+    double firstCycleMb = 0;
+    double tenthCycleMb = 0;
+};
+
+Figures runChild(const QString &self, const char *measure, const QString &registerFile,
+                 const QString &outDir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(
+        self, {QStringLiteral("--designer-child"), QLatin1String(measure), registerFile, outDir});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        qFatal("the designer %s run failed", measure);
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 3)
+        qFatal("the designer %s run printed no result", measure);
+    return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()};
+}
+
+// Runs both measures (best of `rounds` for the opening; the memory run once, as it does not
+// vary with the machine's load) and prints their rows; false when a target is not met.
+bool measure(const QString &self, const QString &registerFile, const QString &outDir)
+{
+    double open = 1e9;
+    for (int round = 0; round < rounds; ++round)
+        open = std::min(open, runChild(self, "open", registerFile, outDir).openSeconds);
+    const Figures undo = runChild(self, "undo", registerFile, outDir);
+    const double growth = undo.tenthCycleMb - undo.firstCycleMb;
+    bool ok = true;
+    auto row = [&](const char *name, const QString &target, const QString &value, bool met) {
+        ok &= met;
+        std::printf("%-44s %12s %12s  %s\n", name, qPrintable(target), qPrintable(value),
+                    met ? "met" : "NOT MET");
+    };
+    row("(f) designer open to first paint, s", QStringLiteral("<= %1").arg(maxOpenSeconds),
+        QString::number(open, 'f', 3), open <= maxOpenSeconds);
+    std::printf("  undo/redo %d steps: resident %.1f MB after cycle 1, %.1f MB after cycle %d\n",
+                undoSteps, undo.firstCycleMb, undo.tenthCycleMb, undoCycles);
+    row("(g) undo/redo memory growth, cycle 1 to 10, MB",
+        QStringLiteral("<= %1").arg(maxUndoGrowthMb), QString::number(growth, 'f', 2),
+        growth <= maxUndoGrowthMb);
+    return ok;
+}
+
+} // namespace designer_bench
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -370,6 +564,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--child"))
         return child(args.value(2), args.value(3), args.value(4));
+    if (args.value(1) == QLatin1String("--designer-child"))
+        return designer_bench::child(args.value(2), args.value(3), args.value(4));
 
     QTemporaryDir temp;
     const QString registers = args.size() > 1 ? args[1] : temp.path();
@@ -430,6 +626,7 @@ int main(int argc, char *argv[])
     const double perPage = list.pages > 0 ? double(list.bytes) / list.pages : 0;
     row("(e) short list PDF bytes per page", QStringLiteral("<= %1").arg(maxBytesPerPage),
         QString::number(perPage, 'f', 0), perPage <= maxBytesPerPage);
+    ok &= designer_bench::measure(self, files[0], temp.path());
     std::printf("  (peak memory: cards 1k %.1f MB, cards 10k %.1f MB, preview %.1f MB)\n",
                 cards1k.peakMb, cards10k.peakMb, preview.peakMb);
     return ok ? 0 : 1;

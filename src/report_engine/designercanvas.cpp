@@ -460,6 +460,9 @@ public:
     int moveTargetBand = -1;
     QRectF resizeRect;
     QRect rubber;
+    // Where a field dragged from the data tree would land; band -1 while none is dragged over.
+    int dropBand = -1;
+    QRectF dropRectMm;
     QList<double> guidesX; // mm within moveTargetBand (or the resized object's band)
     QList<double> guidesY;
 
@@ -555,11 +558,15 @@ public:
             break;
         case ObjectSpec::Kind::Picture:
             if (spec.picture < 0) {
+                // A picture not chosen yet is no fault; it only says how to choose one.
+                const bool empty = model->objectText(ref).trimmed().isEmpty();
                 Style marker = style;
-                marker.color = Qt::red;
+                marker.color = empty ? QColor(Qt::darkGray) : QColor(Qt::red);
                 marker.font.sizePt = 7;
                 item.kind = Item::Kind::Text;
-                placeText(item, spec, marker, report::tr("picture cannot be read"));
+                placeText(item, spec, marker,
+                          empty ? report::tr("no picture: double-click to choose a file")
+                                : report::tr("picture cannot be read"));
                 style = marker;
                 break;
             }
@@ -1298,10 +1305,37 @@ public:
                     paintObject(painter, b, bands[ref.band].objects[ref.index], moveOffsetMm, s);
             }
         }
+        if (b == dropBand) {
+            // The band that takes the dragged field, and the place its text will have.
+            painter.fillRect(body, QColor(60, 120, 220, 40));
+            painter.setPen(QPen(QColor(30, 90, 200), 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(viewRect(b, dropRectMm));
+        }
         painter.restore();
 
         painter.setPen(QPen(QColor(150, 160, 175), 1, Qt::DashLine));
         painter.drawLine(QPointF(clip.left(), body.bottom()), QPointF(clip.right(), body.bottom()));
+    }
+
+    // The rectangle a text dropped at `pos` over `band` takes: its corner on the grid, never
+    // left of or above the band.
+    QRectF dropRect(int band, QPointF pos) const
+    {
+        QPointF at = mmFromView(band, pos);
+        if (grid.snap)
+            at = {snapToStep(at.x(), grid.stepMm), snapToStep(at.y(), grid.stepMm)};
+        at = {std::max(0.0, at.x()), std::max(0.0, at.y())};
+        return QRectF(at, defaultSize({}));
+    }
+
+    void setDrop(int band, const QRectF &rectMm)
+    {
+        if (band == dropBand && rectMm == dropRectMm)
+            return;
+        dropBand = band;
+        dropRectMm = rectMm;
+        q->viewport()->update();
     }
 
     // Where an object being moved is shown: the grabbed object's band goes where the mouse is.
@@ -1559,9 +1593,7 @@ DesignerCanvas::Grid DesignerCanvas::grid() const
 
 void DesignerCanvas::setKnownNames(const QStringList &fields, const QStringList &variables)
 {
-    d->namesKnown = true;
-    d->fields.clear();
-    d->variables.clear();
+    QSet<QString> known;
     for (const QString &field : fields) {
         const qsizetype dot = field.indexOf(QLatin1Char('.'));
         if (dot < 0)
@@ -1570,10 +1602,16 @@ void DesignerCanvas::setKnownNames(const QStringList &fields, const QStringList 
         if (name.size() >= 2 && name.startsWith(QLatin1Char('"'))
             && name.endsWith(QLatin1Char('"')))
             name = name.mid(1, name.size() - 2);
-        d->fields.insert(field.left(dot).trimmed() + QLatin1Char('\n') + name.toLower());
+        known.insert(field.left(dot).trimmed() + QLatin1Char('\n') + name.toLower());
     }
-    for (const QString &variable : variables)
-        d->variables.insert(variable);
+    const QSet<QString> knownVariables(variables.cbegin(), variables.cend());
+    // The designer tells the names after every change; only new names need the objects
+    // checked again.
+    if (d->namesKnown && known == d->fields && knownVariables == d->variables)
+        return;
+    d->namesKnown = true;
+    d->fields = known;
+    d->variables = knownVariables;
     d->dirty = true;
     d->ensure();
     viewport()->update();
@@ -2038,16 +2076,26 @@ void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
 void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
 {
     d->ensure();
-    if (event->mimeData()->hasFormat(QLatin1String(ExpressionMimeType))
-        && d->bandAt(event->position()) >= 0)
+    const int band = d->bandAt(event->position());
+    if (event->mimeData()->hasFormat(QLatin1String(ExpressionMimeType)) && band >= 0) {
+        d->setDrop(band, d->dropRect(band, event->position()));
         event->acceptProposedAction();
-    else
+    } else {
+        d->setDrop(-1, {});
         event->ignore();
+    }
+}
+
+void DesignerCanvas::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    d->setDrop(-1, {});
+    event->accept();
 }
 
 void DesignerCanvas::dropEvent(QDropEvent *event)
 {
     d->ensure();
+    d->setDrop(-1, {});
     const QMimeData *mime = event->mimeData();
     const int band = d->bandAt(event->position());
     if (!mime->hasFormat(QLatin1String(ExpressionMimeType)) || band < 0) {
@@ -2059,12 +2107,8 @@ void DesignerCanvas::dropEvent(QDropEvent *event)
         expression = QLatin1Char('[') + expression + QLatin1Char(']');
     const QString caption = mime->hasText() ? mime->text() : QString();
     const bool label = isHeaderBand(d->bands[band].type) && !caption.isEmpty();
-    QPointF at = d->mmFromView(band, event->position());
-    if (d->grid.snap)
-        at = {snapToStep(at.x(), d->grid.stepMm), snapToStep(at.y(), d->grid.stepMm)};
-    at = {std::max(0.0, at.x()), std::max(0.0, at.y())};
     const ObjectRef placed
-        = d->model->addObject(band, QStringLiteral("text"), QRectF(at, Private::defaultSize({})),
+        = d->model->addObject(band, QStringLiteral("text"), d->dropRect(band, event->position()),
                               {}, label ? caption : expression);
     event->acceptProposedAction();
     d->select({placed});

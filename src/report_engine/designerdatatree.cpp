@@ -65,6 +65,21 @@ bool containsName(const QStringList &list, const QString &name)
     return list.contains(name, Qt::CaseInsensitive);
 }
 
+// Columns the register's queries make for themselves: a repeated name numbered by SQLite
+// ("Id:1", the measurement's own Id beside the appliance's) and the row number of the latest
+// measurement. Expressions may still name them; the tree does not offer them.
+bool isInternalColumn(const QString &field)
+{
+    const qsizetype colon = field.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && colon + 1 < field.size()) {
+        bool number = false;
+        field.mid(colon + 1).toInt(&number);
+        if (number)
+            return true;
+    }
+    return field == QLatin1String("rn") || field == QLatin1String("m");
+}
+
 } // namespace
 
 DesignerNames DesignerNames::fromReport(const Report &report)
@@ -281,6 +296,13 @@ DesignerDataTree::DesignerDataTree(QWidget *parent) : QTreeWidget(parent)
 
 void DesignerDataTree::setNames(const DesignerNames &names)
 {
+    // Filled anew only when the names differ, so that a change on the canvas keeps the tree
+    // where the user scrolled it.
+    if (m_filled && names.fields == m_fields && names.variables == m_variables)
+        return;
+    m_filled = true;
+    m_fields = names.fields;
+    m_variables = names.variables;
     clear();
     const auto group = [this](const QString &name, const QString &text) {
         auto *item = new QTreeWidgetItem(this, {text});
@@ -300,8 +322,11 @@ void DesignerDataTree::setNames(const DesignerNames &names)
         if (!names.fields.contains(source))
             continue;
         QTreeWidgetItem *top = group(source, source);
-        for (const QString &field : names.fields.value(source))
+        for (const QString &field : names.fields.value(source)) {
+            if (isInternalColumn(field))
+                continue;
             leaf(top, fieldCaption(field), QStringLiteral("[%1.\"%2\"]").arg(source, field));
+        }
     }
     QTreeWidgetItem *variables = group(QStringLiteral("Variables"), report::tr("Variables"));
     for (const QString &name : names.variables)

@@ -48,6 +48,11 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+
+private:
+    QHash<QString, QStringList> m_fields;
+    QStringList m_variables;
+    bool m_filled = false;
 };
 
 } // namespace report

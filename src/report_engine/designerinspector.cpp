@@ -640,6 +640,11 @@ void DesignerInspector::insertExpression(const QString &expression)
 void DesignerInspector::editText()
 {
     refresh();
+    const QList<ObjectRef> selected = objects();
+    if (!selected.isEmpty() && objectsWith({Picture}).size() == selected.size()) {
+        choosePicture();
+        return;
+    }
     if (m_text->isVisibleTo(this)) {
         m_text->setFocus();
         m_text->selectAll();

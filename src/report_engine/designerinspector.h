@@ -35,7 +35,8 @@ public:
     // Puts `expression` into the text being edited at its cursor (a double click in the data
     // tree), or appends it to the selected text object.
     void insertExpression(const QString &expression);
-    // Puts the focus into the selected object's text or value, ready for typing.
+    // Puts the focus into the selected object's text or value, ready for typing; for pictures
+    // asks for the file.
     void editText();
 
 protected:

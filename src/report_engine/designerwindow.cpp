@@ -135,6 +135,16 @@ DesignerWindow::DesignerWindow(const Report &report, QWidget *parent)
         for (QAction *action : d->insertGroup->actions())
             action->setChecked(action->data().toString() == kind && !kind.isEmpty());
     });
+    connect(d->canvas, &DesignerCanvas::objectInserted, this, [this](ObjectRef object) {
+        // A text or picture placed empty asks for its content at once, as nothing shows
+        // until it has some.
+        const QString kind = d->model->objectKind(object);
+        if (d->model->objectText(object).isEmpty()
+            && (kind == QLatin1String("text") || kind == QLatin1String("picture"))) {
+            d->canvas->setSelection({object});
+            d->inspector->editText();
+        }
+    });
     connect(d->canvas, &DesignerCanvas::editRequested, this, [this](ObjectRef object) {
         d->canvas->setSelection({object});
         d->inspector->editText();
@@ -260,6 +270,8 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
             d->model->removeBand(band);
         }
     }));
+    edit->addAction(make("MoveBandUp", "Move band up", {}, [this] { moveBand(-1); }));
+    edit->addAction(make("MoveBandDown", "Move band down", {}, [this] { moveBand(1); }));
 
     QMenu *insert = menuBar()->addMenu(report::tr("&Insert"));
     insert->setObjectName(QStringLiteral("InsertMenu"));
@@ -469,9 +481,12 @@ void DesignerWindow::updateState()
         d->actions.value(QLatin1String(name))->setEnabled(selected > 1);
     d->actions.value(QStringLiteral("DistributeHorizontally"))->setEnabled(selected > 2);
     d->actions.value(QStringLiteral("DistributeVertically"))->setEnabled(selected > 2);
-    d->actions.value(QStringLiteral("RemoveBand"))
-        ->setEnabled(d->canvas->currentBand() >= 0
-                     && d->canvas->currentBand() < d->model->bandCount());
+    const int band = d->canvas->currentBand();
+    const bool hasBand = band >= 0 && band < d->model->bandCount();
+    d->actions.value(QStringLiteral("RemoveBand"))->setEnabled(hasBand);
+    d->actions.value(QStringLiteral("MoveBandUp"))->setEnabled(hasBand && band > 0);
+    d->actions.value(QStringLiteral("MoveBandDown"))
+        ->setEnabled(hasBand && band + 1 < d->model->bandCount());
     const DesignerCanvas::Grid grid = d->canvas->grid();
     d->actions.value(QStringLiteral("GridShow"))->setChecked(grid.visible);
     d->actions.value(QStringLiteral("GridSnap"))->setChecked(grid.snap);
@@ -502,6 +517,18 @@ void DesignerWindow::addBand(BandType type)
     const int added = d->model->addBand(index, type);
     d->canvas->setSelection({});
     d->canvas->setCurrentBand(added);
+}
+
+void DesignerWindow::moveBand(int step)
+{
+    const int band = d->canvas->currentBand();
+    const int to = band + step;
+    if (band < 0 || band >= d->model->bandCount() || to < 0 || to >= d->model->bandCount())
+        return;
+    // The selection names objects by band, so it would point into the neighbour.
+    d->canvas->setSelection({});
+    d->model->moveBand(band, to);
+    d->canvas->setCurrentBand(to);
 }
 
 void DesignerWindow::copy()

@@ -49,6 +49,7 @@ private:
     void updateNames();
     void updateState();
     void addBand(BandType type);
+    void moveBand(int step); // the current band one place up (-1) or down (1)
     void copy();
     void cut();
     void paste();

@@ -473,6 +473,34 @@ private slots:
                  qPrintable(describe(model->objectRect(placed))));
     }
 
+    // While a field is dragged over a band, that band is tinted and the place of the new text
+    // outlined; the other bands stay as they were, and leaving the canvas clears it all.
+    void dragShowsTheTargetBand()
+    {
+        canvas->setGrid({2.5, false, true});
+        QMimeData mime;
+        mime.setData(QLatin1String(ExpressionMimeType), QByteArray("[Date]"));
+        const QImage before = view()->grab().toImage();
+        const QPoint pos = at(2, 120, 2);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(view(), &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(view(), &move);
+        QVERIFY(move.isAccepted());
+        const QImage during = view()->grab().toImage();
+        const auto changed = [&](const QImage &image, int band, QPointF mm) {
+            const QPoint p = at(band, mm.x(), mm.y());
+            return image.pixel(p) != before.pixel(p);
+        };
+        QVERIFY(changed(during, 2, {5, 8})); // the footer's empty body
+        QVERIFY(changed(during, 2, {120, 4.5})); // the outline's left edge
+        QVERIFY(!changed(during, 1, {150, 25})); // the data band's empty body
+        QVERIFY(!changed(during, 0, {150, 15})); // the header's
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view(), &leave);
+        QCOMPARE(view()->grab().toImage(), before);
+    }
+
     void bandHeightByDrag()
     {
         const int steps = model->undoStack()->count();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -203,6 +204,12 @@ private slots:
     void pictureFromFile();
     void settingsAreKept();
     void previewShowsTheModel();
+    void moveBandCommands_data();
+    void moveBandCommands();
+    void dataTreeHidesQueryColumns();
+    void dataTreeKeptAcrossChanges();
+    void placedObjectAsksForContent_data();
+    void placedObjectAsksForContent();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -790,3 +797,171 @@ void TestDesignerWindow::previewShowsTheModel()
 
 QTEST_MAIN(TestDesignerWindow)
 #include "tst_designerwindow.moc"
+
+void TestDesignerWindow::moveBandCommands_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("to"); // -1: the command is disabled there
+    QTest::newRow("second band up") << 1 << "MoveBandUp" << 0;
+    QTest::newRow("second band down") << 1 << "MoveBandDown" << 2;
+    QTest::newRow("first band up") << 0 << "MoveBandUp" << -1;
+    QTest::newRow("last band down") << -1 << "MoveBandDown" << -1;
+    QTest::newRow("last band up") << -1 << "MoveBandUp" << -2;
+}
+
+// The band commands of the Edit menu move the current band one place, it stays current, and
+// one undo puts it back.
+void TestDesignerWindow::moveBandCommands()
+{
+    QFETCH(int, band);
+    QFETCH(QString, action);
+    QFETCH(int, to);
+    QVERIFY(loadTranslations(resourcePath("Lokalizace/Czech.xml")));
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    DesignModel *model = window.model();
+    const int count = model->bandCount();
+    if (band < 0)
+        band = count - 1;
+    if (to == -2)
+        to = count - 2;
+    QStringList names;
+    for (int b = 0; b < count; ++b)
+        names << model->bandName(b);
+    window.canvas()->setCurrentBand(band);
+    QAction *a = window.action(action);
+    QVERIFY(a);
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("EditMenu"));
+    QVERIFY(menu && menu->actions().contains(a));
+    QVERIFY(a->text().startsWith(QStringLiteral("Posunout pás")));
+    QCOMPARE(a->isEnabled(), to >= 0);
+    if (to < 0)
+        return;
+    a->trigger();
+    QStringList moved = names;
+    moved.move(band, to);
+    QStringList now;
+    for (int b = 0; b < count; ++b)
+        now << model->bandName(b);
+    QCOMPARE(now, moved);
+    QCOMPARE(window.canvas()->currentBand(), to);
+    window.action("Undo")->trigger();
+    now.clear();
+    for (int b = 0; b < count; ++b)
+        now << model->bandName(b);
+    QCOMPARE(now, names);
+}
+
+// The register's query repeats the measurement's Id as "Id:1" and adds its row number "rn":
+// neither is offered in the tree, yet an expression that names them is not marked.
+void TestDesignerWindow::dataTreeHidesQueryColumns()
+{
+    QStringList fields = ApplianceFields;
+    fields.insert(fields.indexOf("Spotrebic_id"), "Id:1");
+    fields << "rn";
+    dataset::MemTable joined;
+    fill(joined, fields, 1);
+    Report report;
+    QString error;
+    QVERIFY2(report.load(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"), &error),
+             qPrintable(error));
+    report.bindDataset(QStringLiteral("frxDBDataset1"), &joined);
+    DesignerWindow window(report);
+    auto *tree = window.findChild<DesignerDataTree *>(QStringLiteral("DataTree"));
+    QVERIFY(tree);
+    QTreeWidgetItem *source = tree->topLevelItem(0);
+    QCOMPARE(source->text(0), QStringLiteral("frxDBDataset1"));
+    QStringList expressions;
+    for (int i = 0; i < source->childCount(); ++i)
+        expressions << source->child(i)->data(0, DesignerDataTree::ExpressionRole).toString();
+    QCOMPARE(expressions.size(), ApplianceFields.size());
+    QCOMPARE(expressions.count("[frxDBDataset1.\"Id\"]"), 1);
+    QVERIFY(!expressions.contains("[frxDBDataset1.\"Id:1\"]"));
+    QVERIFY(!expressions.contains("[frxDBDataset1.\"rn\"]"));
+    QVERIFY(expressions.contains("[frxDBDataset1.\"Spotrebic_id\"]"));
+
+    const ObjectRef text
+        = window.model()->addObject(0, "text", QRectF(0, 0, 20, 5), {}, "[frxDBDataset1.\"rn\"]");
+    QCOMPARE(window.canvas()->objectProblem(text), QString());
+}
+
+// A change on the canvas leaves the data tree as the user scrolled and selected it.
+void TestDesignerWindow::dataTreeKeptAcrossChanges()
+{
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.resize(900, 400);
+    window.show();
+    auto *tree = window.findChild<DesignerDataTree *>(QStringLiteral("DataTree"));
+    QTreeWidgetItem *field = tree->topLevelItem(0)->child(20);
+    tree->setCurrentItem(field);
+    tree->scrollToItem(field, QAbstractItemView::PositionAtTop);
+    const int scrolled = tree->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QList<ObjectRef> two = textObjects(*window.model(), 1);
+    window.model()->nudgeObjects(two, {2.5, 0});
+    window.model()->addBand(window.model()->bandCount(), BandType::ReportSummary);
+    QCOMPARE(tree->currentItem(), field);
+    QCOMPARE(tree->verticalScrollBar()->value(), scrolled);
+}
+
+void TestDesignerWindow::placedObjectAsksForContent_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("answer"); // the file dialog is answered with a picture
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("hasContent");
+    QTest::addColumn<bool>("textFocused");
+    QTest::newRow("picture, file chosen") << "InsertPicture" << true << 1 << true << false;
+    QTest::newRow("picture, dialog cancelled") << "InsertPicture" << false << 1 << false << false;
+    QTest::newRow("text") << "InsertText" << false << 0 << false << true;
+    QTest::newRow("rectangle") << "InsertRect" << false << 0 << false << false;
+    QTest::newRow("bar code") << "InsertBarcode" << false << 0 << false << false;
+}
+
+// An object placed with the insert tool that shows nothing yet asks for its content at once:
+// a picture for its file, a text puts the cursor into its text.
+void TestDesignerWindow::placedObjectAsksForContent()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, answer);
+    QFETCH(int, dialogs);
+    QFETCH(bool, hasContent);
+    QFETCH(bool, textFocused);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.action("ZoomFitPage")->trigger();
+    QImage image(40, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const QString file = m_dir->filePath("logo.png");
+    QVERIFY(image.save(file));
+    Dialogs seam;
+    if (answer)
+        seam.answers << DialogAnswer {ModalResult::Ok, file};
+    DesignModel *model = window.model();
+    const int band = 0;
+    const int before = model->objectCount(band);
+    window.action(action)->trigger();
+    QTest::mouseClick(window.canvas()->viewport(), Qt::LeftButton, {},
+                      window.canvas()->viewPointFromMm(band, {100, 1}));
+    QCOMPARE(model->objectCount(band), before + 1);
+    const ObjectRef placed {band, before};
+    QCOMPARE(seam.seen.size(), dialogs);
+    if (dialogs > 0)
+        QCOMPARE(seam.seen[0].kind, DialogRequest::Kind::OpenFile);
+    if (action == QLatin1String("InsertPicture"))
+        QCOMPARE(!model->objectText(placed).isEmpty(), hasContent);
+    auto *text = window.findChild<QPlainTextEdit *>(QStringLiteral("Text"));
+    QVERIFY(text);
+    QCOMPARE(QApplication::focusWidget() == text, textFocused);
+    if (textFocused) {
+        QTest::keyClicks(text, QStringLiteral("Osvedceni c. 1234/2026"));
+        window.canvas()->setFocus();
+        QCOMPARE(model->objectText(placed), QStringLiteral("Osvedceni c. 1234/2026"));
+    }
+}
