@@ -95,11 +95,11 @@ constexpr double Units = report::TextUnitsPerMm;
 
 std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<report::FontSpec> &fonts)
 {
-    auto fontIndex = [&](const report::FontSpec &spec) {
-        const auto it = std::find(fonts.begin(), fonts.end(), spec);
+    auto fontIndex = [&](const report::FontSpec &fontSpec) {
+        const auto it = std::find(fonts.begin(), fonts.end(), fontSpec);
         if (it != fonts.end())
             return int(it - fonts.begin());
-        fonts.push_back(spec);
+        fonts.push_back(fontSpec);
         return int(fonts.size()) - 1;
     };
     std::vector<FloorPage> pages;
@@ -151,7 +151,7 @@ std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<repor
 
 // The least any PDF output of these pages costs: one transform per page, a font set only when
 // it changes, no save/restore.
-void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::FontSpec> &specs,
+void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::FontSpec> &fontSpecs,
                const QString &fileName)
 {
     constexpr int dpi = 1200;
@@ -162,8 +162,8 @@ void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::Fo
     writer.setResolution(dpi);
     writer.setPageLayout(report::pageLayoutFor(pages.empty() ? QSizeF(210, 297) : pages[0].sizeMm));
     std::vector<QFont> fonts;
-    for (const report::FontSpec &spec : specs)
-        fonts.push_back(report::textUnitFont(spec, dpi));
+    for (const report::FontSpec &fontSpec : fontSpecs)
+        fonts.push_back(report::textUnitFont(fontSpec, dpi));
     QPainter painter(&writer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -198,9 +198,9 @@ void warmUp(const QString &dir)
     QPdfWriter writer(dir + QStringLiteral("/warmup.pdf"));
     QPainter painter(&writer);
     for (bool bold : {false, true}) {
-        report::FontSpec spec;
-        spec.bold = bold;
-        painter.setFont(report::textUnitFont(spec, writer.logicalDpiY()));
+        report::FontSpec fontSpec;
+        fontSpec.bold = bold;
+        painter.setFont(report::textUnitFont(fontSpec, writer.logicalDpiY()));
         painter.drawText(QPointF(100, 100), QStringLiteral("Příliš žluťoučký kůň 0123456789"));
     }
 }

@@ -51,19 +51,19 @@ public:
         std::unique_ptr<QFontMetricsF> metrics;
     };
 
-    const Font &font(const FontSpec &spec)
+    const Font &font(const FontSpec &fontSpec)
     {
         const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                                .arg(spec.family)
-                                .arg(spec.sizePt)
-                                .arg(spec.bold)
-                                .arg(spec.italic)
-                                .arg(spec.underline)
-                                .arg(spec.strikeOut);
+                                .arg(fontSpec.family)
+                                .arg(fontSpec.sizePt)
+                                .arg(fontSpec.bold)
+                                .arg(fontSpec.italic)
+                                .arg(fontSpec.underline)
+                                .arg(fontSpec.strikeOut);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             auto entry = std::make_shared<Font>();
-            entry->font = textUnitFont(spec, Dpi);
+            entry->font = textUnitFont(fontSpec, Dpi);
             entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &device());
             it = m_fonts.insert(key, entry);
         }
@@ -484,11 +484,11 @@ public:
 
     void rebuild()
     {
-        const TemplateSpec spec = compileTemplate(model->xml());
+        const TemplateSpec fontSpec = compileTemplate(model->xml());
         doc = std::make_unique<Document>();
-        for (const QImage &image : spec.pictures)
+        for (const QImage &image : fontSpec.pictures)
             doc->addPicture(image);
-        const PageSpec *page = spec.pages.isEmpty() ? nullptr : &spec.pages.first();
+        const PageSpec *page = fontSpec.pages.isEmpty() ? nullptr : &fontSpec.pages.first();
         if (page) {
             paperMm = page->size;
             marginsMm = page->margins;
@@ -536,18 +536,18 @@ public:
         layoutBands();
     }
 
-    void build(CachedObject &object, ObjectRef ref, const ObjectSpec &spec)
+    void build(CachedObject &object, ObjectRef ref, const ObjectSpec &fontSpec)
     {
         Item item;
         item.rect = object.rect;
-        Style style = spec.style;
+        Style style = fontSpec.style;
         QString source;
         object.framed = style.frame.any() && style.frame.widthMm > 0;
-        switch (spec.kind) {
+        switch (fontSpec.kind) {
         case ObjectSpec::Kind::Text:
             source = model->objectText(ref);
             item.kind = Item::Kind::Text;
-            placeText(item, spec, style, source);
+            placeText(item, fontSpec, style, source);
             break;
         case ObjectSpec::Kind::Line:
             item.kind = Item::Kind::Line;
@@ -557,23 +557,23 @@ public:
             item.kind = Item::Kind::Rect;
             break;
         case ObjectSpec::Kind::Picture:
-            if (spec.picture < 0) {
+            if (fontSpec.picture < 0) {
                 // A picture not chosen yet is no fault; it only says how to choose one.
                 const bool empty = model->objectText(ref).trimmed().isEmpty();
                 Style marker = style;
                 marker.color = empty ? QColor(Qt::darkGray) : QColor(Qt::red);
                 marker.font.sizePt = 7;
                 item.kind = Item::Kind::Text;
-                placeText(item, spec, marker,
+                placeText(item, fontSpec, marker,
                           empty ? report::tr("no picture: double-click to choose a file")
                                 : report::tr("picture cannot be read"));
                 style = marker;
                 break;
             }
             item.kind = Item::Kind::Picture;
-            item.resource = spec.picture;
-            if (spec.keepAspect) {
-                const QSizeF size = QSizeF(doc->picture(spec.picture).size())
+            item.resource = fontSpec.picture;
+            if (fontSpec.keepAspect) {
+                const QSizeF size = QSizeF(doc->picture(fontSpec.picture).size())
                                         .scaled(object.rect.size(), Qt::KeepAspectRatio);
                 item.rect = QRectF(object.rect.topLeft(), size);
             }
@@ -587,7 +587,7 @@ public:
             item.kind = Item::Kind::BarCode;
             item.resource = doc->addBarcode(placeholderBarcode(
                 object.rect.size(),
-                spec.barcodeType.compare(QLatin1String("qr"), Qt::CaseInsensitive) == 0));
+                fontSpec.barcodeType.compare(QLatin1String("qr"), Qt::CaseInsensitive) == 0));
             break;
         }
         object.problem = problemOf(source);
@@ -597,31 +597,32 @@ public:
         object.page = doc->pageCount() - 1;
     }
 
-    void placeText(Item &item, const ObjectSpec &spec, const Style &style, const QString &text)
+    void placeText(Item &item, const ObjectSpec &fontSpec, const Style &style, const QString &text)
     {
         const TextMeasurer::Font &font = measurer.font(style.font);
-        const double pad = spec.padding;
+        const double pad = fontSpec.padding;
         const double width = std::max(0.0, item.rect.width() - 2 * pad);
         const QStringList lines
-            = text.isEmpty() ? QStringList() : measurer.lines(font, text, width, spec.wrap);
+            = text.isEmpty() ? QStringList() : measurer.lines(font, text, width, fontSpec.wrap);
         const double lineHeight = font.metrics->lineSpacing() / TextUnitsPerMm;
         const double ascent = font.metrics->ascent() / TextUnitsPerMm;
         const double inner = item.rect.height() - 2 * pad;
         double y = item.rect.top() + pad;
         // A source longer than its box starts at the top, so its beginning stays readable.
         const double free = std::max(0.0, inner - lines.size() * lineHeight);
-        if (spec.align & Qt::AlignVCenter)
+        if (fontSpec.align & Qt::AlignVCenter)
             y += free / 2;
-        else if (spec.align & Qt::AlignBottom)
+        else if (fontSpec.align & Qt::AlignBottom)
             y += free;
         for (const QString &line : lines) {
             TextLine placed;
             placed.text = line;
             placed.y = y + ascent;
             placed.x = item.rect.left() + pad;
-            if (spec.align & (Qt::AlignHCenter | Qt::AlignRight)) {
+            if (fontSpec.align & (Qt::AlignHCenter | Qt::AlignRight)) {
                 const double advance = font.metrics->horizontalAdvance(line) / TextUnitsPerMm;
-                placed.x += spec.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
+                placed.x
+                    += fontSpec.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
             }
             if (!line.isEmpty())
                 item.lines.push_back(std::move(placed));
