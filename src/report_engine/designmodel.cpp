@@ -869,10 +869,38 @@ void DesignModel::removeObjects(const QList<ObjectRef> &objects)
     d->commit(before, refs.size() == 1 ? tr("Delete object") : tr("Delete objects"));
 }
 
+void DesignModel::keepInside(const QList<ObjectRef> &objects)
+{
+    const PageSetup setup = pageSetup();
+    const double printable = (setup.landscape ? setup.size.height() : setup.size.width())
+        - setup.margins.left() - setup.margins.right();
+    for (const ObjectRef &ref : objects) {
+        if (!d->object(ref))
+            continue;
+        XmlNode &node = d->objectRef(ref);
+        const QRectF rect = rectOf(node);
+        QRectF kept = rect;
+        // A line runs from its corner to the opposite one, so its size may be negative.
+        if (node.name != QLatin1String("line")) {
+            if (kept.width() <= printable && kept.right() > printable)
+                kept.moveRight(printable);
+            kept.moveLeft(qMax(0.0, kept.left()));
+            kept.moveTop(qMax(0.0, kept.top()));
+            if (kept != rect)
+                setRect(node, kept);
+        }
+        const double bottom = qMax(kept.top(), kept.bottom());
+        XmlNode &band = d->bandRef(ref.band);
+        if (bottom > number(band, QStringLiteral("height"), 10) + 0.005)
+            setNumber(band, QStringLiteral("height"), bottom, 10);
+    }
+}
+
 void DesignModel::setObjectRects(const QList<std::pair<ObjectRef, QRectF>> &rects)
 {
     const XmlNode before = d->root;
     bool resized = false;
+    QList<ObjectRef> changed;
     for (const auto &[ref, rect] : rects) {
         if (!d->object(ref))
             continue;
@@ -881,7 +909,9 @@ void DesignModel::setObjectRects(const QList<std::pair<ObjectRef, QRectF>> &rect
         resized = resized || !qFuzzyCompare(1 + rounded(old.width()), 1 + rounded(rect.width()))
             || !qFuzzyCompare(1 + rounded(old.height()), 1 + rounded(rect.height()));
         setRect(node, rect);
+        changed.append(ref);
     }
+    keepInside(changed);
     d->commit(before, resized ? tr("Resize") : tr("Move"));
 }
 
@@ -895,6 +925,7 @@ void DesignModel::nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm)
         XmlNode &node = d->objectRef(ref);
         setRect(node, rectOf(node).translated(deltaMm));
     }
+    keepInside(refs);
     std::sort(refs.begin(), refs.end(), [](const ObjectRef &a, const ObjectRef &b) {
         return std::pair(a.band, a.index) < std::pair(b.band, b.index);
     });
@@ -947,8 +978,10 @@ ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF
     setRect(node, rect);
     const QString indent = d->bandIndent(band);
     appendElement(d->bandRef(band), std::move(node), indent);
+    const ObjectRef moved {band, objectCount(band) - 1};
+    keepInside({moved});
     d->commit(before, tr("Move to band"));
-    return {band, objectCount(band) - 1};
+    return moved;
 }
 
 void DesignModel::bringToFront(const QList<ObjectRef> &objects)

@@ -111,6 +111,10 @@ signals:
     void changed();
 
 private:
+    // Objects stay on the printable width and below their band's top; a band grows to hold an
+    // object placed past its bottom, in the same step.
+    void keepInside(const QList<ObjectRef> &objects);
+
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -552,6 +552,38 @@ private slots:
         QVERIFY(!model.moveObjectToBand({0, 5}, 1, QRectF()).isValid());
     }
 
+    void objectsStayInsideTheirBand_data()
+    {
+        QTest::addColumn<QRectF>("asked");
+        QTest::addColumn<QRectF>("kept");
+        QTest::addColumn<bool>("bandGrows");
+        // A4 with 10 mm margins: 190 mm of printable width.
+        QTest::newRow("inside") << QRectF(10, 1, 50, 5) << QRectF(10, 1, 50, 5) << false;
+        QTest::newRow("above the band, left of the margin")
+            << QRectF(-4, -3, 60, 5) << QRectF(0, 0, 60, 5) << false;
+        QTest::newRow("past the right margin")
+            << QRectF(170, 1, 50, 5) << QRectF(140, 1, 50, 5) << false;
+        QTest::newRow("below the band's bottom")
+            << QRectF(10, 200, 50, 5) << QRectF(10, 200, 50, 5) << true;
+    }
+    void objectsStayInsideTheirBand()
+    {
+        QFETCH(QRectF, asked);
+        QFETCH(QRectF, kept);
+        QFETCH(bool, bandGrows);
+        DesignModel model;
+        model.setXml(parse(Unknowns), {});
+        const QByteArray original = writeXml(model.xml());
+        const double height = model.bandHeight(0);
+        model.setObjectRects({{{0, 0}, asked}});
+        QCOMPARE(model.objectRect({0, 0}), kept);
+        QCOMPARE(model.bandHeight(0), bandGrows ? kept.bottom() : height);
+        // One step, undone whole.
+        QCOMPARE(model.undoStack()->count(), 1);
+        model.undoStack()->undo();
+        QCOMPARE(writeXml(model.xml()), original);
+    }
+
     void attributesAndTexts()
     {
         DesignModel model;
