@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
-#include <QTextLayout>
 #include <QUndoStack>
 #include <QWheelEvent>
 #include <algorithm>
@@ -84,22 +83,7 @@ public:
                 result.append(paragraph);
                 continue;
             }
-            QTextLayout layout(paragraph, f.font, &device());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(qMax(1.0, units));
-                QString part = paragraph.mid(line.textStart(), line.textLength());
-                while (part.endsWith(QLatin1Char(' ')))
-                    part.chop(1);
-                result.append(part);
-            }
-            layout.endLayout();
+            result.append(wrapParagraph(paragraph, f.font, &device(), units));
         }
         return result;
     }

@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QTextLayout>
 #include <cmath>
 
 namespace report {
@@ -98,22 +97,7 @@ public:
                 result.append(paragraph);
                 continue;
             }
-            QTextLayout layout(paragraph, f.font, &measuringDevice());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(qMax(1.0, units));
-                QString part = paragraph.mid(line.textStart(), line.textLength());
-                while (part.endsWith(QLatin1Char(' ')))
-                    part.chop(1);
-                result.append(part);
-            }
-            layout.endLayout();
+            result.append(wrapParagraph(paragraph, f.font, &measuringDevice(), units));
         }
         return result;
     }

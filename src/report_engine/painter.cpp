@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <optional>
 #include <vector>
 
@@ -162,6 +163,29 @@ QFont textUnitFont(const FontSpec &fontSpec, int dpi)
     font.setStrikeOut(fontSpec.strikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+QStringList wrapParagraph(const QString &paragraph, const QFont &font, const QPaintDevice *device,
+                          double width)
+{
+    QStringList result;
+    QTextLayout layout(paragraph, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax(1.0, width));
+        QString part = paragraph.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        result.append(part);
+    }
+    layout.endLayout();
+    return result;
 }
 
 QString totalPagesText(const Document &doc)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QStringList>
 
 class QPainter;
 class QPaintDevice;
@@ -19,6 +20,12 @@ inline constexpr double TextUnitsPerMm = 100;
 // point sizes into pixels by the device's DPI, so the size given here undoes that. Hinting is
 // off, so every device places the glyphs at the same fractional positions.
 QFont textUnitFont(const FontSpec &fontSpec, int dpi);
+
+// The lines of one paragraph (no line breaks in it) broken at word boundaries, or anywhere in a
+// word longer than the line, to `width` in the font's units on `device`; blanks at a line's end
+// are dropped. The layout and the designer break texts with it alike.
+QStringList wrapParagraph(const QString &paragraph, const QFont &font, const QPaintDevice *device,
+                          double width);
 
 // What the page shows in place of the total-pages placeholder: the count once the document is
 // finished, else "?".
