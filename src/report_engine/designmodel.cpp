@@ -1,5 +1,6 @@
 #include "designmodel.h"
 
+#include "report.h"
 #include "translations.h"
 
 #include <QColor>
@@ -562,26 +563,10 @@ DesignModel::~DesignModel()
 
 bool DesignModel::load(const QString &path, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("Předlohu \"%1\" nelze načíst: %2").arg(path, why);
-        return false;
-    };
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(QStringLiteral("soubor neexistuje."));
-    if (info.size() > MaxTemplateBytes)
-        return fail(QStringLiteral("soubor je příliš velký."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray data = file.read(MaxTemplateBytes + 1);
-    QString why;
-    std::optional<XmlNode> root = readXml(data, &why);
+    QByteArray data;
+    const std::optional<XmlNode> root = readTemplateFile(path, error, &data);
     if (!root)
-        return fail(why);
-    if (root->name != QLatin1String("report"))
-        return fail(QStringLiteral("soubor není předlohou tisku tohoto programu."));
+        return false;
     setXml(*root, path);
     d->prolog = prologComments(data);
     return true;

@@ -9,12 +9,12 @@
 
 namespace report {
 
-bool Report::load(const QString &path, QString *error)
+std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QByteArray *bytes)
 {
-    auto fail = [&](const QString &why) {
+    auto fail = [&](const QString &why) -> std::optional<XmlNode> {
         if (error)
             *error = QStringLiteral("Předlohu tisku \"%1\" nelze načíst: %2").arg(path, why);
-        return false;
+        return std::nullopt;
     };
     const QFileInfo info(path);
     if (!info.isFile())
@@ -32,6 +32,16 @@ bool Report::load(const QString &path, QString *error)
         return fail(why);
     if (root->name != QLatin1String("report"))
         return fail(QStringLiteral("soubor není předlohou tisku tohoto programu."));
+    if (bytes)
+        *bytes = data;
+    return root;
+}
+
+bool Report::load(const QString &path, QString *error)
+{
+    std::optional<XmlNode> root = readTemplateFile(path, error);
+    if (!root)
+        return false;
     m_root = std::move(*root);
     m_fileName = path;
     m_variables.clear();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace dataset {
@@ -14,6 +15,11 @@ class MemTable;
 }
 
 namespace report {
+
+// A template file's XML; nullopt with a Czech message naming the file when it cannot be used
+// (missing, too large, not XML, not a template). `bytes`, when given, receives the file's text.
+std::optional<XmlNode> readTemplateFile(const QString &path, QString *error,
+                                        QByteArray *bytes = nullptr);
 
 // The engine as the program drives it: a template loaded from a file, data sources bound by
 // name, report variables, and a layout of the whole over the bound data.

@@ -803,7 +803,7 @@ private slots:
         model.setXml(parse(Unknowns), QStringLiteral("puvodni.fr3"));
         QString error;
         QVERIFY(!model.load(path, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("Předlohu \"%1\" nelze načíst: ").arg(path)),
+        QVERIFY2(error.startsWith(QStringLiteral("Předlohu tisku \"%1\" nelze načíst: ").arg(path)),
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         // The open template stays.
