@@ -1,7 +1,7 @@
 #include "designercanvas.h"
 
+#include "compiledtemplate.h"
 #include "painter.h"
-#include "templatespec.h"
 #include "translations.h"
 
 #include <QApplication>

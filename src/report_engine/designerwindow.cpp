@@ -2,8 +2,8 @@
 
 #include "designercanvas.h"
 #include "designerdatatree.h"
-#include "designerinspector.h"
 #include "designerpagesetup.h"
+#include "designerproperties.h"
 #include "designmodel.h"
 #include "enginesettings.h"
 #include "previewwindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "compiledtemplate.h"
 #include "report.h"
-#include "templatespec.h"
 
 #include <QMainWindow>
 #include <memory>

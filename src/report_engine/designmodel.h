@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templatespec.h"
+#include "compiledtemplate.h"
 #include "xmlnode.h"
 
 #include <QByteArray>

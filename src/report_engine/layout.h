@@ -1,7 +1,7 @@
 #pragma once
 
+#include "compiledtemplate.h"
 #include "document.h"
-#include "templatespec.h"
 
 #include <QDateTime>
 #include <QHash>

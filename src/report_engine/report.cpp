@@ -1,7 +1,7 @@
 #include "report.h"
 
+#include "compiledtemplate.h"
 #include "expression.h"
-#include "templatespec.h"
 
 #include <QFile>
 #include <QFileInfo>

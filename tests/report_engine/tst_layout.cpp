@@ -1,7 +1,7 @@
 #include <dataset/memtable.h>
+#include <report_engine/compiledtemplate.h>
 #include <report_engine/layout.h>
 #include <report_engine/report.h>
-#include <report_engine/templatespec.h>
 #include <report_engine/xmlnode.h>
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "templatespec.h"
+#include "compiledtemplate.h"
 
 #include "picture.h"
 

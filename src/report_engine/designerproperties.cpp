@@ -1,4 +1,4 @@
-#include "designerinspector.h"
+#include "designerproperties.h"
 
 #include "designercanvas.h"
 #include "picture.h"
