@@ -271,7 +271,15 @@ void DesignerInspector::buildUi()
         rowLayout->addWidget(edit, 0, Qt::AlignLeft);
         Editor &editor = add(m_content, "TextRow", "Text", row, {}, {}, {Text});
         editor.show = [this](const QString &) {};
-        connect(m_text, &QPlainTextEdit::textChanged, this, &DesignerInspector::checkText);
+        connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+            checkText();
+            commitText(); // the canvas shows the text as it is typed
+        });
+        // Typing is one step until the field is left or anything else changes the history.
+        connect(m_model->undoStack(), &QUndoStack::indexChanged, this, [this] {
+            if (!m_committingText)
+                m_textContinues = false;
+        });
         connect(edit, &QPushButton::clicked, this, [this] {
             auto dialog = std::make_unique<QDialog>();
             dialog->setObjectName(QStringLiteral("TextEditor"));
@@ -567,18 +575,14 @@ void DesignerInspector::commitText()
     if (m_refreshing)
         return;
     const QString text = m_text->toPlainText();
-    QList<ObjectRef> changed;
-    for (const ObjectRef &object : objectsWith({Text})) {
-        if (m_model->objectText(object) != text)
-            changed << object;
-    }
-    if (changed.isEmpty())
+    const QList<ObjectRef> texts = objectsWith({Text});
+    if (std::all_of(texts.cbegin(), texts.cend(),
+                    [&](const ObjectRef &object) { return m_model->objectText(object) == text; }))
         return;
-    // Several texts are one step, as every other change of a selection is.
-    m_model->undoStack()->beginMacro(report::tr("Text"));
-    for (const ObjectRef &object : changed)
-        m_model->setObjectText(object, text);
-    m_model->undoStack()->endMacro();
+    m_committingText = true;
+    m_model->setObjectsText(texts, text, m_textContinues);
+    m_committingText = false;
+    m_textContinues = true;
 }
 
 void DesignerInspector::choosePicture()
@@ -660,8 +664,11 @@ void DesignerInspector::editText()
 
 bool DesignerInspector::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text && event->type() == QEvent::FocusOut)
-        commitText();
+    // Each visit to the field is its own step; the text is already applied as typed, and
+    // committing here would give every text of a mixed selection the first one's content.
+    if (watched == m_text
+        && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn))
+        m_textContinues = false;
     return QScrollArea::eventFilter(watched, event);
 }
 

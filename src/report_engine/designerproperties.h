@@ -99,6 +99,8 @@ private:
     QLabel *m_textProblem = nullptr;
     QLabel *m_empty = nullptr;
     bool m_refreshing = false;
+    bool m_textContinues = false; // the next text change merges into the last step
+    bool m_committingText = false;
 };
 
 } // namespace report

@@ -297,7 +297,7 @@ QStringList prologComments(const QByteArray &data)
     return result;
 }
 
-enum MergeId { NudgeMerge = 1 };
+enum MergeId { NudgeMerge = 1, TextMerge = 2 };
 
 } // namespace
 
@@ -322,13 +322,14 @@ public:
     {
     public:
         Command(Private *d, XmlNode before, XmlNode after, const QString &text, int id,
-                QList<ObjectRef> key)
+                QList<ObjectRef> key, bool continues)
             : QUndoCommand(text)
             , m_d(d)
             , m_before(std::move(before))
             , m_after(std::move(after))
             , m_id(id)
             , m_key(std::move(key))
+            , m_continues(continues)
         { }
         void undo() override { m_d->apply(m_before); }
         void redo() override { m_d->apply(m_after); }
@@ -336,7 +337,7 @@ public:
         bool mergeWith(const QUndoCommand *other) override
         {
             const auto *next = static_cast<const Command *>(other);
-            if (next->m_key != m_key)
+            if (!next->m_continues || next->m_key != m_key)
                 return false;
             m_after = next->m_after;
             setObsolete(sameNode(m_before, m_after));
@@ -349,6 +350,7 @@ public:
         XmlNode m_after;
         int m_id;
         QList<ObjectRef> m_key;
+        bool m_continues; // false starts a new step even where it could merge
     };
 
     explicit Private(DesignModel *q) : q(q) { }
@@ -360,11 +362,12 @@ public:
     }
 
     // Records the change made to `root` since `before` as one step (none when nothing changed).
-    void commit(const XmlNode &before, const QString &text, int id = -1, QList<ObjectRef> key = {})
+    void commit(const XmlNode &before, const QString &text, int id = -1, QList<ObjectRef> key = {},
+                bool continues = true)
     {
         if (sameNode(before, root))
             return;
-        stack->push(new Command(this, before, root, text, id, std::move(key)));
+        stack->push(new Command(this, before, root, text, id, std::move(key), continues));
     }
 
     int pageIndex() const
@@ -935,19 +938,31 @@ void DesignModel::setObjectsAttribute(const QList<ObjectRef> &objects, const QSt
 
 void DesignModel::setObjectText(ObjectRef object, const QString &text)
 {
-    const XmlNode *o = d->object(object);
-    if (!o || o->innerText() == text)
+    setObjectsText({object}, text, false);
+}
+
+void DesignModel::setObjectsText(const QList<ObjectRef> &objects, const QString &text,
+                                 bool continuing)
+{
+    const QList<ObjectRef> refs = d->valid(objects);
+    if (refs.isEmpty())
         return;
     const XmlNode before = d->root;
-    XmlNode &node = d->objectRef(object);
-    if (text.isEmpty())
-        node.children.removeIf([](const XmlNode &c) {
-            return c.type == XmlNode::Type::Text || c.type == XmlNode::Type::CData;
-        });
-    else
-        node.setInnerText(text);
-    d->commit(before,
-              node.name == QLatin1String("picture") ? tr("Change picture") : tr("Edit text"));
+    bool pictures = true;
+    for (const ObjectRef &ref : refs) {
+        pictures &= d->object(ref)->name == QLatin1String("picture");
+        if (d->object(ref)->innerText() == text)
+            continue; // untouched, so the tree stays shared
+        XmlNode &node = d->objectRef(ref);
+        if (text.isEmpty())
+            node.children.removeIf([](const XmlNode &c) {
+                return c.type == XmlNode::Type::Text || c.type == XmlNode::Type::CData;
+            });
+        else
+            node.setInnerText(text);
+    }
+    d->commit(before, pictures ? tr("Change picture") : tr("Edit text"), TextMerge, refs,
+              continuing);
 }
 
 ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF &rect)

@@ -97,6 +97,9 @@ public:
     void setObjectsAttribute(const QList<ObjectRef> &objects, const QString &name,
                              const QString &value); // an empty value removes the attribute
     void setObjectText(ObjectRef object, const QString &text);
+    // The same text in several objects as one step; `continuing` merges it into the previous
+    // step when that set the text of the same objects (typing is one step, not one per key).
+    void setObjectsText(const QList<ObjectRef> &objects, const QString &text, bool continuing);
     // Moves an object to another band, keeping its place on the page where possible.
     ObjectRef moveObjectToBand(ObjectRef object, int band, const QRectF &rect);
     void bringToFront(const QList<ObjectRef> &objects);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 
 using namespace report;
 
@@ -190,6 +191,10 @@ private slots:
     void expressionsAreChecked_data();
     void expressionsAreChecked();
     void bandConditionIsChecked();
+    void textAppliesAsTyped_data();
+    void textAppliesAsTyped();
+    void mixedSelectionSharesPosition_data();
+    void mixedSelectionSharesPosition();
     void tabWalksTheInspector();
     void bandAndFieldThenUndoAndRedo();
     void historyMenu();
@@ -400,11 +405,122 @@ void TestDesignerWindow::expressionsAreChecked()
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QCOMPARE(edit->property("invalid").toBool(), marked);
-    QCOMPARE(window.model()->undoStack()->count(), 0);
-    // Leaving the field commits the text as one step.
+    // The text is in the template as typed, all of it one step, also after leaving the field.
+    QCOMPARE(window.model()->undoStack()->count(), 1);
     window.findChild<QDoubleSpinBox *>(QStringLiteral("Left"))->setFocus();
     QCOMPARE(window.model()->undoStack()->count(), 1);
     QCOMPARE(window.model()->objectText(textObjects(*window.model(), 1).first()), text);
+}
+
+void TestDesignerWindow::textAppliesAsTyped_data()
+{
+    QTest::addColumn<int>("texts");
+    QTest::newRow("one text") << 1;
+    QTest::newRow("two texts") << 2;
+}
+
+// What is typed reaches the selected texts at once; each visit to the field is one step.
+void TestDesignerWindow::textAppliesAsTyped()
+{
+    QFETCH(int, texts);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QList<ObjectRef> selected = textObjects(*window.model(), texts);
+    QCOMPARE(selected.size(), texts);
+    window.canvas()->setSelection(selected);
+    const QUndoStack *stack = window.model()->undoStack();
+    const auto textsAre = [&](const QString &expected) {
+        return std::all_of(selected.cbegin(), selected.cend(), [&](const ObjectRef &object) {
+            return window.model()->objectText(object) == expected;
+        });
+    };
+    auto *edit = window.findChild<QPlainTextEdit *>(QStringLiteral("Text"));
+    auto *left = window.findChild<QDoubleSpinBox *>(QStringLiteral("Left"));
+    QVERIFY(edit && edit->isVisibleTo(&window) && left);
+    // A visit without typing leaves different texts as they are.
+    edit->setFocus();
+    left->setFocus();
+    QCOMPARE(stack->count(), 0);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "ab");
+    QVERIFY(textsAre("ab"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(textsAre("a"));
+    QCOMPARE(stack->count(), 1);
+    left->setFocus();
+    QCOMPARE(stack->count(), 1);
+
+    edit->setFocus(); // only a visit: nothing changes until something is typed
+    left->setFocus();
+    QCOMPARE(stack->count(), 1);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "[Page#]");
+    QVERIFY(textsAre("a[Page#]"));
+    QVERIFY(!edit->property("invalid").toBool());
+    QCOMPARE(stack->count(), 2);
+
+    window.action("Undo")->trigger();
+    QVERIFY(textsAre("a"));
+    window.action("Undo")->trigger();
+    QCOMPARE(writeXml(window.model()->xml()), writeXml(job.report.templateXml()));
+}
+
+void TestDesignerWindow::mixedSelectionSharesPosition_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("coordinate"); // left, top, width, height
+    QTest::addColumn<double>("value");
+    QTest::newRow("left") << "Left" << 0 << 4.5;
+    QTest::newRow("top") << "Top" << 1 << 1.5;
+    QTest::newRow("width") << "Width" << 2 << 33.0;
+    QTest::newRow("height") << "Height" << 3 << 7.5;
+}
+
+// A text and a line together show what they share, and a change there is one step for both.
+void TestDesignerWindow::mixedSelectionSharesPosition()
+{
+    QFETCH(QString, field);
+    QFETCH(int, coordinate);
+    QFETCH(double, value);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    DesignModel &model = *window.model();
+    QList<ObjectRef> selected = textObjects(model, 1);
+    for (int band = 0; band < model.bandCount() && selected.size() < 2; ++band) {
+        for (int i = 0; i < model.objectCount(band) && selected.size() < 2; ++i) {
+            if (model.objectKind({band, i}) == QLatin1String("line"))
+                selected << ObjectRef {band, i};
+        }
+    }
+    QCOMPARE(selected.size(), 2);
+    window.canvas()->setSelection(selected);
+
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("NothingSelected"))->isVisibleTo(&window));
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("FontSize"))->isVisibleTo(&window));
+    auto *spin = window.findChild<QDoubleSpinBox *>(field);
+    QVERIFY(spin && spin->isVisibleTo(&window));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(value));
+    QTest::keyClick(spin, Qt::Key_Return);
+
+    QCOMPARE(model.undoStack()->count(), 1);
+    for (const ObjectRef &object : selected) {
+        const QRectF rect = model.objectRect(object);
+        const double values[4] = {rect.left(), rect.top(), rect.width(), rect.height()};
+        QCOMPARE(values[coordinate], value);
+    }
+    window.action("Undo")->trigger();
+    QCOMPARE(writeXml(model.xml()), writeXml(job.report.templateXml()));
 }
 
 void TestDesignerWindow::bandConditionIsChecked()

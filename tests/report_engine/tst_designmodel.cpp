@@ -639,6 +639,40 @@ private slots:
         QCOMPARE(model.undoStack()->text(2), QStringLiteral("Resize"));
     }
 
+    void textEditsMerge_data()
+    {
+        QTest::addColumn<QString>("continuing"); // per edit: '+' continues, '-' starts a step
+        QTest::addColumn<int>("steps");
+        QTest::newRow("typing") << "-++" << 1;
+        QTest::newRow("typing resumed") << "-+-+" << 2;
+        QTest::newRow("every edit a step") << "---" << 3;
+    }
+
+    // Texts set as typed are one step while they continue, for all the objects together.
+    void textEditsMerge()
+    {
+        QFETCH(QString, continuing);
+        QFETCH(int, steps);
+        DesignModel model;
+        model.setXml(parse(Unknowns), {});
+        const QByteArray original = writeXml(model.xml());
+        const QList<ObjectRef> texts = {{0, 0}, {1, 0}};
+        QString typed;
+        for (const QChar flag : continuing) {
+            typed += QLatin1Char('x');
+            model.setObjectsText(texts, typed, flag == QLatin1Char('+'));
+        }
+        QCOMPARE(model.undoStack()->count(), steps);
+        QCOMPARE(model.undoStack()->text(0), QStringLiteral("Edit text"));
+        for (const ObjectRef &text : texts)
+            QCOMPARE(model.objectText(text), typed);
+        // Other objects are another step even when continuing.
+        model.setObjectsText({{0, 0}}, QStringLiteral("A"), true);
+        QCOMPARE(model.undoStack()->count(), steps + 1);
+        undoAll(model);
+        QCOMPARE(writeXml(model.xml()), original);
+    }
+
     void changedSignal()
     {
         DesignModel model;
