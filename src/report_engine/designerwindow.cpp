@@ -656,25 +656,7 @@ void DesignerWindow::closeEvent(QCloseEvent *event)
 
 void DesignerWindow::restoreSettings()
 {
-    const auto number = [](const QString &key, int defaultValue) {
-        bool ok = false;
-        const int value = readSetting(Section, key).toInt(&ok);
-        return ok ? value : defaultValue;
-    };
-    const QRect screen
-        = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-              ->availableGeometry();
-    const QSize size(number(QStringLiteral("Width"), screen.width() * 9 / 10),
-                     number(QStringLiteral("Height"), screen.height() * 9 / 10));
-    resize(size.boundedTo(screen.size()).expandedTo(QSize(480, 360)));
-    const QPoint position(number(QStringLiteral("Left"), INT_MIN),
-                          number(QStringLiteral("Top"), INT_MIN));
-    // A window saved on a screen that is gone opens where the system puts it.
-    if (position.x() != INT_MIN && position.y() != INT_MIN
-        && QGuiApplication::screenAt(position + QPoint(40, 20)))
-        move(position);
-    if (readSetting(Section, QStringLiteral("Maximized")) == QLatin1String("1"))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    restoreWindowGeometry(*this, Section, 0.9, QSize(480, 360));
     const QByteArray state
         = QByteArray::fromBase64(readSetting(Section, QStringLiteral("State")).toLatin1());
     if (state.isEmpty() || !restoreState(state)) {
@@ -718,25 +700,21 @@ void DesignerWindow::restoreSettings()
 
 void DesignerWindow::saveSettings()
 {
-    const bool maximized = isMaximized();
-    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
     QString zoom = QString::number(qRound(d->canvas->zoomPercent()));
     if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitPage)
         zoom = QStringLiteral("FitPage");
     else if (d->canvas->zoomMode() == DesignerCanvas::ZoomMode::FitWidth)
         zoom = QStringLiteral("FitWidth");
     const DesignerCanvas::Grid grid = d->canvas->grid();
-    writeSettings(Section,
-                  {{QStringLiteral("Left"), QString::number(normal.x())},
-                   {QStringLiteral("Top"), QString::number(normal.y())},
-                   {QStringLiteral("Width"), QString::number(normal.width())},
-                   {QStringLiteral("Height"), QString::number(normal.height())},
-                   {QStringLiteral("Maximized"), maximized ? "1" : "0"},
-                   {QStringLiteral("State"), QString::fromLatin1(saveState().toBase64())},
-                   {QStringLiteral("GridStep"), QString::number(grid.stepMm)},
-                   {QStringLiteral("GridVisible"), grid.visible ? "1" : "0"},
-                   {QStringLiteral("GridSnap"), grid.snap ? "1" : "0"},
-                   {QStringLiteral("Zoom"), zoom}});
+    QHash<QString, QString> values = windowGeometrySettings(*this);
+    values.insert(QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    values.insert(QStringLiteral("GridStep"), QString::number(grid.stepMm));
+    values.insert(QStringLiteral("GridVisible"),
+                  grid.visible ? QStringLiteral("1") : QStringLiteral("0"));
+    values.insert(QStringLiteral("GridSnap"),
+                  grid.snap ? QStringLiteral("1") : QStringLiteral("0"));
+    values.insert(QStringLiteral("Zoom"), zoom);
+    writeSettings(Section, values);
 }
 
 void runDesigner(const Report &report, QWidget *parent)

@@ -2,6 +2,11 @@
 
 #include "utilities/inifile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <climits>
+
 namespace report {
 
 namespace {
@@ -60,6 +65,40 @@ bool writeSettings(const QString &section, const QHash<QString, QString> &values
     } catch (const IniError &) {
         return false;
     }
+}
+
+void restoreWindowGeometry(QWidget &window, const QString &section, double fraction, QSize minimum)
+{
+    const auto number = [&section](const QString &key, int defaultValue) {
+        bool ok = false;
+        const int value = readSetting(section, key).toInt(&ok);
+        return ok ? value : defaultValue;
+    };
+    const QWidget *parent = window.parentWidget();
+    const QRect screen
+        = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QSize size(number(QStringLiteral("Width"), int(screen.width() * fraction)),
+                     number(QStringLiteral("Height"), int(screen.height() * fraction)));
+    window.resize(size.boundedTo(screen.size()).expandedTo(minimum));
+    const QPoint position(number(QStringLiteral("Left"), INT_MIN),
+                          number(QStringLiteral("Top"), INT_MIN));
+    // A window saved on a screen that is gone opens where the system puts it.
+    if (position.x() != INT_MIN && position.y() != INT_MIN
+        && QGuiApplication::screenAt(position + QPoint(40, 20)))
+        window.move(position);
+    if (readSetting(section, QStringLiteral("Maximized")) == QLatin1String("1"))
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+QHash<QString, QString> windowGeometrySettings(const QWidget &window)
+{
+    const bool maximized = window.isMaximized();
+    const QRect normal = maximized ? window.normalGeometry() : QRect(window.pos(), window.size());
+    return {{QStringLiteral("Left"), QString::number(normal.x())},
+            {QStringLiteral("Top"), QString::number(normal.y())},
+            {QStringLiteral("Width"), QString::number(normal.width())},
+            {QStringLiteral("Height"), QString::number(normal.height())},
+            {QStringLiteral("Maximized"), maximized ? QStringLiteral("1") : QStringLiteral("0")}};
 }
 
 } // namespace report

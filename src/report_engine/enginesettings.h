@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
+
+class QWidget;
 
 // The engine's own settings file ("FRKonfig.ini" in the program directory): window sizes and
 // choices its windows remember between runs.
@@ -17,5 +20,11 @@ QString readSetting(const QString &section, const QString &key, const QString &d
 // Writes the values into a section, keeping everything else in the file. False when the file
 // cannot be written: the engine's windows carry on without remembering.
 bool writeSettings(const QString &section, const QHash<QString, QString> &values);
+
+// A window's size, position and maximised state from `section`: a default size of `fraction` of
+// its screen, never below `minimum`; a position on a screen that is gone is not used.
+void restoreWindowGeometry(QWidget &window, const QString &section, double fraction, QSize minimum);
+// The values restoreWindowGeometry reads, to be written with the window's other settings.
+QHash<QString, QString> windowGeometrySettings(const QWidget &window);
 
 } // namespace report

@@ -496,25 +496,7 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PreviewWindow::restoreSettings()
 {
-    const auto number = [](const QString &key, int defaultValue) {
-        bool ok = false;
-        const int value = readSetting(Section, key).toInt(&ok);
-        return ok ? value : defaultValue;
-    };
-    const QRect screen
-        = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-              ->availableGeometry();
-    const QSize size(number(QStringLiteral("Width"), screen.width() * 4 / 5),
-                     number(QStringLiteral("Height"), screen.height() * 4 / 5));
-    resize(size.boundedTo(screen.size()).expandedTo(QSize(320, 240)));
-    const QPoint position(number(QStringLiteral("Left"), INT_MIN),
-                          number(QStringLiteral("Top"), INT_MIN));
-    // A window saved on a screen that is gone opens where the system puts it.
-    if (position.x() != INT_MIN && position.y() != INT_MIN
-        && QGuiApplication::screenAt(position + QPoint(40, 20)))
-        move(position);
-    if (readSetting(Section, QStringLiteral("Maximized")) == QLatin1String("1"))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    restoreWindowGeometry(*this, Section, 0.8, QSize(320, 240));
 
     const QString zoom = readSetting(Section, QStringLiteral("Zoom"), QStringLiteral("100"));
     if (zoom == QLatin1String("WholePage"))
@@ -527,20 +509,14 @@ void PreviewWindow::restoreSettings()
 
 void PreviewWindow::saveSettings()
 {
-    const bool maximized = isMaximized();
-    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
     QString zoom = QString::number(qRound(m_percent));
     if (m_zoomMode == ZoomMode::WholePage)
         zoom = QStringLiteral("WholePage");
     else if (m_zoomMode == ZoomMode::PageWidth)
         zoom = QStringLiteral("PageWidth");
-    writeSettings(Section,
-                  {{QStringLiteral("Left"), QString::number(normal.x())},
-                   {QStringLiteral("Top"), QString::number(normal.y())},
-                   {QStringLiteral("Width"), QString::number(normal.width())},
-                   {QStringLiteral("Height"), QString::number(normal.height())},
-                   {QStringLiteral("Maximized"), maximized ? "1" : "0"},
-                   {QStringLiteral("Zoom"), zoom}});
+    QHash<QString, QString> values = windowGeometrySettings(*this);
+    values.insert(QStringLiteral("Zoom"), zoom);
+    writeSettings(Section, values);
 }
 
 void PreviewWindow::done(int result)
