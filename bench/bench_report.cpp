@@ -5,9 +5,9 @@
 #include <dataset/memtable.h>
 #include <record_store/db_model.h>
 #include <record_store/report_runner.h>
-#include <report_engine/designercanvas.h>
-#include <report_engine/designerwindow.h>
-#include <report_engine/designmodel.h>
+#include <report_designer/designercanvas.h>
+#include <report_designer/designerwindow.h>
+#include <report_designer/designmodel.h>
 #include <report_engine/painter.h>
 #include <report_engine/pdfoutput.h>
 #include <report_engine/previewwindow.h>

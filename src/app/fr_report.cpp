@@ -2,7 +2,7 @@
 
 #include "hlavni_f.h"
 
-#include "report_engine/designerwindow.h"
+#include "report_designer/designerwindow.h"
 #include "report_engine/enginesettings.h"
 #include "report_engine/pdfoutput.h"
 #include "report_engine/previewwindow.h"

@@ -4,8 +4,8 @@
 #include "apptestfixture.h"
 
 #include "app/fr_report.h"
-#include "report_engine/designerwindow.h"
-#include "report_engine/designmodel.h"
+#include "report_designer/designerwindow.h"
+#include "report_designer/designmodel.h"
 #include "report_engine/previewwindow.h"
 #include "report_engine/report.h"
 #include "report_engine/translations.h"

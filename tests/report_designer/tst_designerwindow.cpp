@@ -2,11 +2,11 @@
 // data tree, undo, page set-up, saving and closing; dialogs are answered through the seam.
 
 #include "dataset/memtable.h"
-#include "report_engine/designercanvas.h"
-#include "report_engine/designerdatatree.h"
-#include "report_engine/designerpagesetup.h"
-#include "report_engine/designerwindow.h"
-#include "report_engine/designmodel.h"
+#include "report_designer/designercanvas.h"
+#include "report_designer/designerdatatree.h"
+#include "report_designer/designerpagesetup.h"
+#include "report_designer/designerwindow.h"
+#include "report_designer/designmodel.h"
 #include "report_engine/enginesettings.h"
 #include "report_engine/picture.h"
 #include "report_engine/translations.h"

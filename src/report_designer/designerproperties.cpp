@@ -1,8 +1,8 @@
 #include "designerproperties.h"
 
 #include "designercanvas.h"
-#include "picture.h"
-#include "translations.h"
+#include "report_engine/picture.h"
+#include "report_engine/translations.h"
 #include "utilities/dialogrun.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"

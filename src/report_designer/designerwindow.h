@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compiledtemplate.h"
-#include "report.h"
+#include "report_engine/compiledtemplate.h"
+#include "report_engine/report.h"
 
 #include <QMainWindow>
 #include <memory>

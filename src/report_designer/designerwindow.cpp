@@ -5,9 +5,9 @@
 #include "designerpagesetup.h"
 #include "designerproperties.h"
 #include "designmodel.h"
-#include "enginesettings.h"
-#include "previewwindow.h"
-#include "translations.h"
+#include "report_engine/enginesettings.h"
+#include "report_engine/previewwindow.h"
+#include "report_engine/translations.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"
 

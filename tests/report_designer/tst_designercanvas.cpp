@@ -1,5 +1,5 @@
-#include "report_engine/designercanvas.h"
-#include "report_engine/designmodel.h"
+#include "report_designer/designercanvas.h"
+#include "report_designer/designmodel.h"
 #include "report_engine/translations.h"
 #include "report_engine/xmlnode.h"
 

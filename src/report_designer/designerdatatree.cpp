@@ -2,9 +2,9 @@
 
 #include "dataset/memtable.h"
 #include "designercanvas.h"
-#include "expression.h"
-#include "report.h"
-#include "translations.h"
+#include "report_engine/expression.h"
+#include "report_engine/report.h"
+#include "report_engine/translations.h"
 
 #include <QMimeData>
 

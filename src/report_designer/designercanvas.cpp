@@ -1,8 +1,8 @@
 #include "designercanvas.h"
 
-#include "compiledtemplate.h"
-#include "painter.h"
-#include "translations.h"
+#include "report_engine/compiledtemplate.h"
+#include "report_engine/painter.h"
+#include "report_engine/translations.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

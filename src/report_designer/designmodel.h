@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compiledtemplate.h"
-#include "xmlnode.h"
+#include "report_engine/compiledtemplate.h"
+#include "report_engine/xmlnode.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "report_engine/designmodel.h"
+#include "report_designer/designmodel.h"
 #include "report_engine/picture.h"
 #include "report_engine/translations.h"
 

@@ -1,7 +1,7 @@
 #include "designmodel.h"
 
-#include "report.h"
-#include "translations.h"
+#include "report_engine/report.h"
+#include "report_engine/translations.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "designerpagesetup.h"
 
-#include "translations.h"
+#include "report_engine/translations.h"
 #include "utilities/dialogrun.h"
 
 #include <QComboBox>
