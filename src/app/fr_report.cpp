@@ -41,6 +41,14 @@ void reportProblems(const report::Document &doc)
                unique.mid(0, 20).join(QLatin1Char('\n')));
 }
 
+// The name the preview proposes for a PDF: the report's, and the appliance's for a job of one.
+QString pdfName(const QString &reportName, const QString &appliance)
+{
+    if (appliance.trimmed().isEmpty())
+        return reportName;
+    return reportName + QStringLiteral(" – ") + appliance.trimmed();
+}
+
 } // namespace
 
 TFR::TFR(QObject *parent) : QObject(parent), m_report(new report::Report)
@@ -112,7 +120,10 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
     switch (runMode) {
     case rmPreview: {
         std::unique_ptr<report::ReportBuilder> builder = r.prepare();
-        report::showPreview(*builder, QApplication::activeWindow());
+        const report::PreviewJob job {
+            UlohaTisku.AdresarRegistru,
+            pdfName(builder->document().title, UlohaTisku.NazevSpotrebice)};
+        report::showPreview(*builder, QApplication::activeWindow(), job);
         reportProblems(builder->document());
         break;
     }

@@ -27,6 +27,15 @@ public:
     report::Report &frxReport1() { return *m_report; }
     QString EngineSettingsFile() const; // "FRKonfig.ini" in the program directory
 
+    // Set by the main window around each print job, for the preview's PDF dialog: the folder of
+    // the register and, for a job of one appliance, the appliance's name.
+    struct TUlohaTisku
+    {
+        QString AdresarRegistru;
+        QString NazevSpotrebice;
+    };
+    TUlohaTisku UlohaTisku;
+
 private:
     void NastavitJazykTisku(qint32 Index);
 

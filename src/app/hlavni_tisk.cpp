@@ -1,5 +1,6 @@
 #include "hlavni_f.h"
 
+#include "fr_report.h"
 #include "imagelist.h"
 
 #include "dataset/memtable.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 // The main window's side of printing: the print jobs and the run-mode switch. The report module
 // itself is reached through the record store's report queries.
@@ -70,6 +72,18 @@ void Thlavni::Akce_Tisk1Execute()
         = MemSpotrebice->isActive() && MemSpotrebice->fieldIndex(QStringLiteral("Id")) >= 0
         ? MemSpotrebice->asInteger(QStringLiteral("Id"))
         : 0;
+    if (FR) {
+        const QString registerFile = DBModel ? DBModel->FileName() : QString();
+        FR->UlohaTisku.AdresarRegistru
+            = registerFile.isEmpty() ? QString() : QFileInfo(registerFile).absolutePath();
+        FR->UlohaTisku.NazevSpotrebice = (job == 1 || job == 2) && id > 0
+            ? MemSpotrebice->asString(QStringLiteral("Nazev"))
+            : QString();
+    }
+    const auto forget = qScopeGuard([] {
+        if (FR)
+            FR->UlohaTisku = {};
+    });
     switch (job) {
     case 1:
         DBModel->PrintWithLatestMeasurement(1, id, path, vars, mode);

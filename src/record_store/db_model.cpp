@@ -326,11 +326,13 @@ void TDBModel::OpenDatabase(const QString &fileName)
     addMissingIndex(*connection);
     connection->exec(QStringLiteral("BEGIN"));
     m_connection = std::move(connection);
+    m_fileName = fileName;
 }
 
 void TDBModel::CloseDatabase()
 {
     m_applianceMeasurements.reset();
+    m_fileName.clear();
     if (!m_connection)
         return;
     const std::unique_ptr<Connection> connection = std::move(m_connection);

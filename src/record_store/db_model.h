@@ -134,6 +134,7 @@ public:
     // written to it. Adds the measurement index to a register that lacks it and can take it,
     // committed at once, before the file's one transaction begins.
     void OpenDatabase(const QString &fileName);
+    const QString &FileName() const { return m_fileName; } // of the open register, else empty
 
     // Loads replace the fields and rows of `target` and leave it open on the last row; a
     // failed load leaves it as it was.
@@ -199,6 +200,7 @@ private:
     QStringList tableColumns(const QString &table);
 
     std::unique_ptr<record_store::Connection> m_connection;
+    QString m_fileName;
     // Prepared once per open file: the appliance grid reloads measurements at every move.
     std::unique_ptr<record_store::Statement> m_applianceMeasurements;
 };

@@ -72,7 +72,8 @@ PageSetupDialog::PageSetupDialog(const PageSetup &setup, QWidget *parent) : QDia
     auto *marginBox = new QGroupBox(report::tr("Margins"), this);
     auto *marginForm = new QFormLayout(marginBox);
     const char *names[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
-    const char *labels[4] = {"Left", "Top", "Right", "Bottom"};
+    const char *labels[4]
+        = {QT_TR_NOOP("Left"), QT_TR_NOOP("Top"), QT_TR_NOOP("Right"), QT_TR_NOOP("Bottom")};
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = lengthBox(this, names[i], 200);
         marginForm->addRow(report::tr(labels[i]), m_margins[i]);

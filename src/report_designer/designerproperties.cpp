@@ -50,7 +50,8 @@ QString number(double value)
 }
 
 const char *const SideNames[4] = {"FrameLeft", "FrameTop", "FrameRight", "FrameBottom"};
-const char *const SideLabels[4] = {"Left", "Top", "Right", "Bottom"};
+const char *const SideLabels[4]
+    = {QT_TR_NOOP("Left"), QT_TR_NOOP("Top"), QT_TR_NOOP("Right"), QT_TR_NOOP("Bottom")};
 const QChar SideLetters[4]
     = {QLatin1Char('l'), QLatin1Char('t'), QLatin1Char('r'), QLatin1Char('b')};
 
@@ -233,7 +234,8 @@ void DesignerInspector::buildUi()
     const QStringList all = {Text, Line, Rect, Picture, CheckBox, Barcode};
     m_position = section(report::tr("Position and size"));
     const char *geometryNames[4] = {"Left", "Top", "Width", "Height"};
-    const char *geometryLabels[4] = {"From left", "From top", "Width", "Height"};
+    const char *geometryLabels[4] = {QT_TR_NOOP("From left"), QT_TR_NOOP("From top"),
+                                     QT_TR_NOOP("Width"), QT_TR_NOOP("Height")};
     for (int i = 0; i < 4; ++i) {
         auto *spin = new QDoubleSpinBox(m_position);
         spin->setDecimals(2);
@@ -247,7 +249,7 @@ void DesignerInspector::buildUi()
                 [this, i](double value) { applyGeometry(i, value); });
         m_geometry[i] = spin;
     }
-    addLine(m_position, "ObjectName", "Name", QStringLiteral("name"), {}, all);
+    addLine(m_position, "ObjectName", QT_TR_NOOP("Name"), QStringLiteral("name"), {}, all);
 
     m_content = section(report::tr("Content"));
     {
@@ -269,7 +271,7 @@ void DesignerInspector::buildUi()
         rowLayout->addWidget(m_text);
         rowLayout->addWidget(m_textProblem);
         rowLayout->addWidget(edit, 0, Qt::AlignLeft);
-        Editor &editor = add(m_content, "TextRow", "Text", row, {}, {}, {Text});
+        Editor &editor = add(m_content, "TextRow", QT_TR_NOOP("Text"), row, {}, {}, {Text});
         editor.show = [this](const QString &) {};
         connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
             checkText();
@@ -308,15 +310,15 @@ void DesignerInspector::buildUi()
             });
         });
     }
-    addLine(m_content, "Value", "Value", QStringLiteral("value"), {}, {CheckBox, Barcode}, false,
-            true);
-    addChoice(m_content, "BarcodeType", "Bar code type", QStringLiteral("type"),
+    addLine(m_content, "Value", QT_TR_NOOP("Value"), QStringLiteral("value"), {},
+            {CheckBox, Barcode}, false, true);
+    addChoice(m_content, "BarcodeType", QT_TR_NOOP("Bar code type"), QStringLiteral("type"),
               QStringLiteral("code128"),
               {{QStringLiteral("code128"), QStringLiteral("Code 128")},
                {QStringLiteral("ean13"), QStringLiteral("EAN-13")},
                {QStringLiteral("qr"), QStringLiteral("QR")}},
               {Barcode});
-    addChoice(m_content, "Format", "Display format", QStringLiteral("format"), {},
+    addChoice(m_content, "Format", QT_TR_NOOP("Display format"), QStringLiteral("format"), {},
               {{QString(), QString()},
                {QStringLiteral("0"), QStringLiteral("0")},
                {QStringLiteral("0.00"), QStringLiteral("0.00")},
@@ -325,11 +327,12 @@ void DesignerInspector::buildUi()
               {Text}, false, true);
     {
         auto *load = new QPushButton(report::tr("Load from file…"), m_content);
-        Editor &editor = add(m_content, "PictureFile", "Picture", load, {}, {}, {Picture});
+        Editor &editor
+            = add(m_content, "PictureFile", QT_TR_NOOP("Picture"), load, {}, {}, {Picture});
         editor.show = [](const QString &) {};
         connect(load, &QPushButton::clicked, this, &DesignerInspector::choosePicture);
     }
-    addCheck(m_content, "KeepAspect", "Keep proportions", QStringLiteral("keepAspect"),
+    addCheck(m_content, "KeepAspect", QT_TR_NOOP("Keep proportions"), QStringLiteral("keepAspect"),
              QStringLiteral("1"), {Picture});
 
     QGroupBox *font = section(report::tr("Font"));
@@ -338,37 +341,40 @@ void DesignerInspector::buildUi()
         // Long family names must not widen the whole inspector.
         family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         family->setMinimumContentsLength(12);
-        Editor &editor = add(font, "FontFamily", "Font", family, QStringLiteral("font"),
+        Editor &editor = add(font, "FontFamily", QT_TR_NOOP("Font"), family, QStringLiteral("font"),
                              QStringLiteral("Arial"), {Text});
         editor.show = [family](const QString &value) { family->setCurrentFont(QFont(value)); };
         const int index = int(m_editors.size()) - 1;
         connect(family, &QFontComboBox::currentFontChanged, this,
                 [this, index](const QFont &f) { apply(m_editors[index], f.family()); });
     }
-    addNumber(font, "FontSize", "Size", QStringLiteral("size"), QStringLiteral("10"), 400, {Text});
-    addCheck(font, "Bold", "Bold", QStringLiteral("bold"), QStringLiteral("0"), {Text});
-    addCheck(font, "Italic", "Italic", QStringLiteral("italic"), QStringLiteral("0"), {Text});
-    addCheck(font, "Underline", "Underline", QStringLiteral("underline"), QStringLiteral("0"),
+    addNumber(font, "FontSize", QT_TR_NOOP("Size"), QStringLiteral("size"), QStringLiteral("10"),
+              400, {Text});
+    addCheck(font, "Bold", QT_TR_NOOP("Bold"), QStringLiteral("bold"), QStringLiteral("0"), {Text});
+    addCheck(font, "Italic", QT_TR_NOOP("Italic"), QStringLiteral("italic"), QStringLiteral("0"),
              {Text});
-    addColor(font, "Color", "Colour", QStringLiteral("color"), QStringLiteral("#000000"),
-             {Text, Line, Barcode});
+    addCheck(font, "Underline", QT_TR_NOOP("Underline"), QStringLiteral("underline"),
+             QStringLiteral("0"), {Text});
+    addColor(font, "Color", QT_TR_NOOP("Colour"), QStringLiteral("color"),
+             QStringLiteral("#000000"), {Text, Line, Barcode});
 
     QGroupBox *arrange = section(report::tr("Layout"));
-    addChoice(arrange, "Align", "Horizontal alignment", QStringLiteral("align"),
+    addChoice(arrange, "Align", QT_TR_NOOP("Horizontal alignment"), QStringLiteral("align"),
               QStringLiteral("left"),
               {{QStringLiteral("left"), report::tr("Left")},
                {QStringLiteral("center"), report::tr("Centre")},
                {QStringLiteral("right"), report::tr("Right")},
                {QStringLiteral("justify"), report::tr("Justify")}},
               {Text});
-    addChoice(arrange, "VAlign", "Vertical alignment", QStringLiteral("valign"),
+    addChoice(arrange, "VAlign", QT_TR_NOOP("Vertical alignment"), QStringLiteral("valign"),
               QStringLiteral("top"),
               {{QStringLiteral("top"), report::tr("Top")},
                {QStringLiteral("center"), report::tr("Middle")},
                {QStringLiteral("bottom"), report::tr("Bottom")}},
               {Text});
-    addCheck(arrange, "Wrap", "Word wrap", QStringLiteral("wrap"), QStringLiteral("1"), {Text});
-    addChoice(arrange, "Fit", "Fit", QStringLiteral("fit"), QStringLiteral("grow"),
+    addCheck(arrange, "Wrap", QT_TR_NOOP("Word wrap"), QStringLiteral("wrap"), QStringLiteral("1"),
+             {Text});
+    addChoice(arrange, "Fit", QT_TR_NOOP("Fit"), QStringLiteral("fit"), QStringLiteral("grow"),
               {{QStringLiteral("grow"), report::tr("Grow")},
                {QStringLiteral("shrink"), report::tr("Shrink")},
                {QStringLiteral("cut"), report::tr("Cut off")}},
@@ -386,8 +392,8 @@ void DesignerInspector::buildUi()
             connect(side, &QCheckBox::toggled, this, &DesignerInspector::applyFrameSides);
             m_frameSides[i] = side;
         }
-        Editor &editor
-            = add(m_frame, "FrameSides", "Frame", row, QStringLiteral("frame"), {}, {Text, Rect});
+        Editor &editor = add(m_frame, "FrameSides", QT_TR_NOOP("Frame"), row,
+                             QStringLiteral("frame"), {}, {Text, Rect});
         editor.show = [this](const QString &value) {
             const QString frame = value.toLower();
             for (int i = 0; i < 4; ++i)
@@ -395,12 +401,13 @@ void DesignerInspector::buildUi()
                     ->setChecked(frame == QLatin1String("all") || frame.contains(SideLetters[i]));
         };
     }
-    addNumber(m_frame, "FrameWidth", "Frame width", QStringLiteral("frameWidth"),
+    addNumber(m_frame, "FrameWidth", QT_TR_NOOP("Frame width"), QStringLiteral("frameWidth"),
               QStringLiteral("0.2"), 20, {Text, Rect});
-    addColor(m_frame, "FrameColor", "Frame colour", QStringLiteral("frameColor"),
+    addColor(m_frame, "FrameColor", QT_TR_NOOP("Frame colour"), QStringLiteral("frameColor"),
              QStringLiteral("#000000"), {Text, Rect});
-    addColor(m_frame, "Fill", "Fill", QStringLiteral("fill"), QStringLiteral("none"), {Text, Rect});
-    addNumber(m_frame, "LineWidth", "Line width", QStringLiteral("lineWidth"),
+    addColor(m_frame, "Fill", QT_TR_NOOP("Fill"), QStringLiteral("fill"), QStringLiteral("none"),
+             {Text, Rect});
+    addNumber(m_frame, "LineWidth", QT_TR_NOOP("Line width"), QStringLiteral("lineWidth"),
               QStringLiteral("0.2"), 20, {Line});
 
     m_bandSection = section(report::tr("Band"));
@@ -413,28 +420,30 @@ void DesignerInspector::buildUi()
     const QString master = bandTypeName(BandType::MasterData);
     const QString detail = bandTypeName(BandType::DetailData);
     const QString group = bandTypeName(BandType::GroupHeader);
-    addLine(m_bandSection, "BandName", "Name", QStringLiteral("name"), {}, allBands, true);
-    addNumber(m_bandSection, "BandHeight", "Height", QStringLiteral("height"), QStringLiteral("0"),
-              2000, allBands, true);
-    addChoice(m_bandSection, "BandDataset", "Data source", QStringLiteral("dataset"), {},
+    addLine(m_bandSection, "BandName", QT_TR_NOOP("Name"), QStringLiteral("name"), {}, allBands,
+            true);
+    addNumber(m_bandSection, "BandHeight", QT_TR_NOOP("Height"), QStringLiteral("height"),
+              QStringLiteral("0"), 2000, allBands, true);
+    addChoice(m_bandSection, "BandDataset", QT_TR_NOOP("Data source"), QStringLiteral("dataset"),
+              {},
               {{QString(), QString()},
                {QStringLiteral("frxDBDataset1"), QStringLiteral("frxDBDataset1")},
                {QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset2")}},
               {master, detail}, true);
-    addChoice(m_bandSection, "MasterField", "Master field", QStringLiteral("masterField"), {}, {},
-              {detail}, true, true);
-    addChoice(m_bandSection, "DetailField", "Detail field", QStringLiteral("detailField"), {}, {},
-              {detail}, true, true);
-    addLine(m_bandSection, "Condition", "Group condition", QStringLiteral("condition"), {}, {group},
-            true, true);
-    addCheck(m_bandSection, "KeepTogether", "Keep together", QStringLiteral("keepTogether"),
+    addChoice(m_bandSection, "MasterField", QT_TR_NOOP("Master field"),
+              QStringLiteral("masterField"), {}, {}, {detail}, true, true);
+    addChoice(m_bandSection, "DetailField", QT_TR_NOOP("Detail field"),
+              QStringLiteral("detailField"), {}, {}, {detail}, true, true);
+    addLine(m_bandSection, "Condition", QT_TR_NOOP("Group condition"), QStringLiteral("condition"),
+            {}, {group}, true, true);
+    addCheck(m_bandSection, "KeepTogether", QT_TR_NOOP("Keep together"),
+             QStringLiteral("keepTogether"), QStringLiteral("0"), {group, master}, true);
+    addCheck(m_bandSection, "NewPage", QT_TR_NOOP("Start on a new page"), QStringLiteral("newPage"),
              QStringLiteral("0"), {group, master}, true);
-    addCheck(m_bandSection, "NewPage", "Start on a new page", QStringLiteral("newPage"),
-             QStringLiteral("0"), {group, master}, true);
-    addCheck(m_bandSection, "RepeatOnNewPage", "Repeat on a new page",
+    addCheck(m_bandSection, "RepeatOnNewPage", QT_TR_NOOP("Repeat on a new page"),
              QStringLiteral("repeatOnNewPage"), QStringLiteral("0"),
              {group, bandTypeName(BandType::DetailHeader)}, true);
-    addCheck(m_bandSection, "BandVisible", "Visible", QStringLiteral("visible"),
+    addCheck(m_bandSection, "BandVisible", QT_TR_NOOP("Visible"), QStringLiteral("visible"),
              QStringLiteral("1"), allBands, true);
     layout->addStretch(1);
 }

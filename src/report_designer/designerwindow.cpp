@@ -45,17 +45,19 @@ struct InsertKind
     const char *text;
     const char *kind;
 };
-const InsertKind InsertKinds[] = {{"InsertText", "Text", "text"},
-                                  {"InsertLine", "Line", "line"},
-                                  {"InsertRect", "Rectangle", "rect"},
-                                  {"InsertPicture", "Picture", "picture"},
-                                  {"InsertCheckBox", "Check box", "checkbox"},
-                                  {"InsertBarcode", "Bar code", "barcode"}};
+const InsertKind InsertKinds[] = {{"InsertText", QT_TR_NOOP("Text"), "text"},
+                                  {"InsertLine", QT_TR_NOOP("Line"), "line"},
+                                  {"InsertRect", QT_TR_NOOP("Rectangle"), "rect"},
+                                  {"InsertPicture", QT_TR_NOOP("Picture"), "picture"},
+                                  {"InsertCheckBox", QT_TR_NOOP("Check box"), "checkbox"},
+                                  {"InsertBarcode", QT_TR_NOOP("Bar code"), "barcode"}};
 
 const char *const BandTexts[]
-    = {"Report title",  "Page header",    "Column header", "Group header", "Master data",
-       "Detail header", "Detail data",    "Detail footer", "Group footer", "Child band",
-       "Page footer",   "Report summary", "No data"};
+    = {QT_TR_NOOP("Report title"), QT_TR_NOOP("Page header"),   QT_TR_NOOP("Column header"),
+       QT_TR_NOOP("Group header"), QT_TR_NOOP("Master data"),   QT_TR_NOOP("Detail header"),
+       QT_TR_NOOP("Detail data"),  QT_TR_NOOP("Detail footer"), QT_TR_NOOP("Group footer"),
+       QT_TR_NOOP("Child band"),   QT_TR_NOOP("Page footer"),   QT_TR_NOOP("Report summary"),
+       QT_TR_NOOP("No data")};
 static_assert(std::size(BandTexts) == size_t(BandType::Unknown));
 
 const double ZoomPercents[] = {50, 75, 100, 150, 200};
@@ -212,30 +214,31 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     QMenu *file = menuBar()->addMenu(report::tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     file->addAction(make(
-        "Save", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); },
+        "Save", QT_TR_NOOP("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); },
         QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     file->addAction(make(
-        "SaveAs", "Save as…", {}, [this] { saveAs(); }, QStringLiteral("document-save-as")));
+        "SaveAs", QT_TR_NOOP("Save as…"), {}, [this] { saveAs(); },
+        QStringLiteral("document-save-as")));
     file->addSeparator();
     file->addAction(make(
-        "Preview", "Preview", QKeySequence(Qt::Key_F5), [this] { preview(); },
+        "Preview", QT_TR_NOOP("Preview"), QKeySequence(Qt::Key_F5), [this] { preview(); },
         QStringLiteral("document-print-preview"), QStyle::SP_FileDialogContentsView));
     file->addAction(make(
-        "PageSetup", "Page setup…", {}, [this] { pageSetup(); },
+        "PageSetup", QT_TR_NOOP("Page setup…"), {}, [this] { pageSetup(); },
         QStringLiteral("document-page-setup")));
     file->addSeparator();
     file->addAction(make(
-        "Close", "Close", {}, [this] { close(); }, QStringLiteral("window-close"),
+        "Close", QT_TR_NOOP("Close"), {}, [this] { close(); }, QStringLiteral("window-close"),
         QStyle::SP_DialogCloseButton));
 
     QMenu *edit = menuBar()->addMenu(report::tr("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     QUndoStack *stack = d->model->undoStack();
     edit->addAction(make(
-        "Undo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [stack] { stack->undo(); },
+        "Undo", QT_TR_NOOP("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [stack] { stack->undo(); },
         QStringLiteral("edit-undo"), QStyle::SP_ArrowBack));
     edit->addAction(make(
-        "Redo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [stack] { stack->redo(); },
+        "Redo", QT_TR_NOOP("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [stack] { stack->redo(); },
         QStringLiteral("edit-redo"), QStyle::SP_ArrowForward));
     d->history = edit->addMenu(report::tr("History"));
     d->history->setObjectName(QStringLiteral("HistoryMenu"));
@@ -243,35 +246,36 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     fillHistory();
     edit->addSeparator();
     edit->addAction(make(
-        "Cut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cut(); },
+        "Cut", QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cut(); },
         QStringLiteral("edit-cut")));
     edit->addAction(make(
-        "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); },
+        "Copy", QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); },
         QStringLiteral("edit-copy")));
     edit->addAction(make(
-        "Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); },
+        "Paste", QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); },
         QStringLiteral("edit-paste")));
     edit->addAction(make(
-        "Delete", "Delete", QKeySequence(Qt::Key_Delete), [this] { remove(); },
+        "Delete", QT_TR_NOOP("Delete"), QKeySequence(Qt::Key_Delete), [this] { remove(); },
         QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
     edit->addAction(make(
-        "SelectAll", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A),
+        "SelectAll", QT_TR_NOOP("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A),
         [this] { d->canvas->selectAll(); }, QStringLiteral("edit-select-all")));
     edit->addSeparator();
-    edit->addAction(make("BringToFront", "Move to front", {},
+    edit->addAction(make("BringToFront", QT_TR_NOOP("Move to front"), {},
                          [this] { d->model->bringToFront(d->canvas->selection()); }));
-    edit->addAction(make("SendToBack", "Move to back", {},
+    edit->addAction(make("SendToBack", QT_TR_NOOP("Move to back"), {},
                          [this] { d->model->sendToBack(d->canvas->selection()); }));
     edit->addSeparator();
-    edit->addAction(make("RemoveBand", "Remove band", {}, [this] {
+    edit->addAction(make("RemoveBand", QT_TR_NOOP("Remove band"), {}, [this] {
         const int band = d->canvas->currentBand();
         if (band >= 0 && band < d->model->bandCount()) {
             d->canvas->setSelection({});
             d->model->removeBand(band);
         }
     }));
-    edit->addAction(make("MoveBandUp", "Move band up", {}, [this] { moveBand(-1); }));
-    edit->addAction(make("MoveBandDown", "Move band down", {}, [this] { moveBand(1); }));
+    edit->addAction(make("MoveBandUp", QT_TR_NOOP("Move band up"), {}, [this] { moveBand(-1); }));
+    edit->addAction(
+        make("MoveBandDown", QT_TR_NOOP("Move band down"), {}, [this] { moveBand(1); }));
 
     QMenu *insert = menuBar()->addMenu(report::tr("&Insert"));
     insert->setObjectName(QStringLiteral("InsertMenu"));
@@ -305,14 +309,18 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
         const char *name, *text;
         DesignerCanvas::Align align;
         const char *icon;
-    } aligns[] = {
-        {"AlignLeft", "Align left", DesignerCanvas::Align::Left, "align-horizontal-left"},
-        {"AlignHCenter", "Align centres", DesignerCanvas::Align::HCenter,
-         "align-horizontal-center"},
-        {"AlignRight", "Align right", DesignerCanvas::Align::Right, "align-horizontal-right"},
-        {"AlignTop", "Align tops", DesignerCanvas::Align::Top, "align-vertical-top"},
-        {"AlignVCenter", "Align middles", DesignerCanvas::Align::VCenter, "align-vertical-center"},
-        {"AlignBottom", "Align bottoms", DesignerCanvas::Align::Bottom, "align-vertical-bottom"}};
+    } aligns[]
+        = {{"AlignLeft", QT_TR_NOOP("Align left"), DesignerCanvas::Align::Left,
+            "align-horizontal-left"},
+           {"AlignHCenter", QT_TR_NOOP("Align centres"), DesignerCanvas::Align::HCenter,
+            "align-horizontal-center"},
+           {"AlignRight", QT_TR_NOOP("Align right"), DesignerCanvas::Align::Right,
+            "align-horizontal-right"},
+           {"AlignTop", QT_TR_NOOP("Align tops"), DesignerCanvas::Align::Top, "align-vertical-top"},
+           {"AlignVCenter", QT_TR_NOOP("Align middles"), DesignerCanvas::Align::VCenter,
+            "align-vertical-center"},
+           {"AlignBottom", QT_TR_NOOP("Align bottoms"), DesignerCanvas::Align::Bottom,
+            "align-vertical-bottom"}};
     for (const auto &a : aligns) {
         const DesignerCanvas::Align how = a.align;
         align->addAction(make(
@@ -320,9 +328,9 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
             QLatin1String(a.icon)));
     }
     align->addSeparator();
-    align->addAction(make("DistributeHorizontally", "Distribute horizontally", {},
+    align->addAction(make("DistributeHorizontally", QT_TR_NOOP("Distribute horizontally"), {},
                           [this] { d->canvas->distributeSelection(Qt::Horizontal); }));
-    align->addAction(make("DistributeVertically", "Distribute vertically", {},
+    align->addAction(make("DistributeVertically", QT_TR_NOOP("Distribute vertically"), {},
                           [this] { d->canvas->distributeSelection(Qt::Vertical); }));
 
     QMenu *view = menuBar()->addMenu(report::tr("&View"));
@@ -334,11 +342,11 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
         view->addAction(a);
     };
     zoomAction(make(
-        "ZoomFitPage", "Whole page", {},
+        "ZoomFitPage", QT_TR_NOOP("Whole page"), {},
         [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitPage); },
         QStringLiteral("zoom-fit-best")));
     zoomAction(make(
-        "ZoomFitWidth", "Page width", {},
+        "ZoomFitWidth", QT_TR_NOOP("Page width"), {},
         [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitWidth); },
         QStringLiteral("zoom-fit-width")));
     for (double percent : ZoomPercents) {
@@ -351,14 +359,14 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
         zoomAction(a);
     }
     view->addSeparator();
-    QAction *showGrid = make("GridShow", "Show grid", {}, [this](bool on) {
+    QAction *showGrid = make("GridShow", QT_TR_NOOP("Show grid"), {}, [this](bool on) {
         DesignerCanvas::Grid grid = d->canvas->grid();
         grid.visible = on;
         d->canvas->setGrid(grid);
     });
     showGrid->setCheckable(true);
     view->addAction(showGrid);
-    QAction *snap = make("GridSnap", "Snap to grid", {}, [this](bool on) {
+    QAction *snap = make("GridSnap", QT_TR_NOOP("Snap to grid"), {}, [this](bool on) {
         DesignerCanvas::Grid grid = d->canvas->grid();
         grid.snap = on;
         d->canvas->setGrid(grid);
@@ -398,14 +406,14 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
                       bar->addAction(d->actions.value(n));
               }
           };
-    toolBar("FileToolBar", "File",
+    toolBar("FileToolBar", QT_TR_NOOP("File"),
             {QStringLiteral("Save"),
              QStringLiteral("Preview"),
              QStringLiteral("PageSetup"),
              {},
              QStringLiteral("Undo"),
              QStringLiteral("Redo")});
-    toolBar("EditToolBar", "Edit",
+    toolBar("EditToolBar", QT_TR_NOOP("Edit"),
             {QStringLiteral("Cut"),
              QStringLiteral("Copy"),
              QStringLiteral("Paste"),
@@ -413,11 +421,11 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
              {},
              QStringLiteral("BringToFront"),
              QStringLiteral("SendToBack")});
-    toolBar("InsertToolBar", "Insert",
+    toolBar("InsertToolBar", QT_TR_NOOP("Insert"),
             {QStringLiteral("InsertText"), QStringLiteral("InsertLine"),
              QStringLiteral("InsertRect"), QStringLiteral("InsertPicture"),
              QStringLiteral("InsertCheckBox"), QStringLiteral("InsertBarcode")});
-    toolBar("AlignToolBar", "Align",
+    toolBar("AlignToolBar", QT_TR_NOOP("Align"),
             {QStringLiteral("AlignLeft"),
              QStringLiteral("AlignHCenter"),
              QStringLiteral("AlignRight"),

@@ -258,28 +258,28 @@ bool isDefault(const QString &kind, const QString &key, const QString &value)
 QString attributeText(const QString &key)
 {
     static const QHash<QString, const char *> texts {
-        {QStringLiteral("font"), "Change font"},
-        {QStringLiteral("size"), "Change font"},
-        {QStringLiteral("bold"), "Change font"},
-        {QStringLiteral("italic"), "Change font"},
-        {QStringLiteral("underline"), "Change font"},
-        {QStringLiteral("strikeout"), "Change font"},
-        {QStringLiteral("color"), "Change colour"},
-        {QStringLiteral("fill"), "Change fill"},
-        {QStringLiteral("align"), "Change alignment"},
-        {QStringLiteral("valign"), "Change alignment"},
-        {QStringLiteral("wrap"), "Change word wrap"},
-        {QStringLiteral("fit"), "Change fitting"},
-        {QStringLiteral("format"), "Change display format"},
-        {QStringLiteral("frame"), "Change frame"},
-        {QStringLiteral("frameWidth"), "Change frame"},
-        {QStringLiteral("frameColor"), "Change frame"},
-        {QStringLiteral("lineWidth"), "Change line"},
-        {QStringLiteral("type"), "Change bar code type"},
-        {QStringLiteral("value"), "Change value"},
-        {QStringLiteral("name"), "Rename"},
+        {QStringLiteral("font"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("size"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("bold"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("italic"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("underline"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("strikeout"), QT_TR_NOOP("Change font")},
+        {QStringLiteral("color"), QT_TR_NOOP("Change colour")},
+        {QStringLiteral("fill"), QT_TR_NOOP("Change fill")},
+        {QStringLiteral("align"), QT_TR_NOOP("Change alignment")},
+        {QStringLiteral("valign"), QT_TR_NOOP("Change alignment")},
+        {QStringLiteral("wrap"), QT_TR_NOOP("Change word wrap")},
+        {QStringLiteral("fit"), QT_TR_NOOP("Change fitting")},
+        {QStringLiteral("format"), QT_TR_NOOP("Change display format")},
+        {QStringLiteral("frame"), QT_TR_NOOP("Change frame")},
+        {QStringLiteral("frameWidth"), QT_TR_NOOP("Change frame")},
+        {QStringLiteral("frameColor"), QT_TR_NOOP("Change frame")},
+        {QStringLiteral("lineWidth"), QT_TR_NOOP("Change line")},
+        {QStringLiteral("type"), QT_TR_NOOP("Change bar code type")},
+        {QStringLiteral("value"), QT_TR_NOOP("Change value")},
+        {QStringLiteral("name"), QT_TR_NOOP("Rename")},
     };
-    return tr(texts.value(key, "Change property"));
+    return tr(texts.value(key, QT_TR_NOOP("Change property")));
 }
 
 // Comments before the root element, which the XML tree does not hold.

@@ -168,8 +168,9 @@ void PreviewWindow::buildUi()
               toolBar->addWidget(b);
               return b;
           };
-    button("Print", "Print", QStyle::SP_CustomBase, [this] { print(); });
-    button("ExportPdf", "Export to PDF", QStyle::SP_CustomBase, [this] { exportPdf(); });
+    button("Print", QT_TR_NOOP("Print"), QStyle::SP_CustomBase, [this] { print(); });
+    button("ExportPdf", QT_TR_NOOP("Export to PDF"), QStyle::SP_CustomBase,
+           [this] { exportPdf(); });
     toolBar->addSeparator();
     m_zoom = new QComboBox(toolBar);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
@@ -193,9 +194,9 @@ void PreviewWindow::buildUi()
             [this] { applyZoomText(m_zoom->currentText()); });
     toolBar->addWidget(m_zoom);
     toolBar->addSeparator();
-    m_first = button("FirstPage", "First page", QStyle::SP_MediaSkipBackward,
+    m_first = button("FirstPage", QT_TR_NOOP("First page"), QStyle::SP_MediaSkipBackward,
                      [this] { setCurrentPage(0); });
-    m_prior = button("PriorPage", "Previous page", QStyle::SP_MediaSeekBackward,
+    m_prior = button("PriorPage", QT_TR_NOOP("Previous page"), QStyle::SP_MediaSeekBackward,
                      [this] { setCurrentPage(m_page - 1); });
     m_pageNumber = new QSpinBox(toolBar);
     m_pageNumber->setObjectName(QStringLiteral("PageNumber"));
@@ -211,9 +212,9 @@ void PreviewWindow::buildUi()
     m_pageCount->setObjectName(QStringLiteral("PageCount"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     toolBar->addWidget(m_pageCount);
-    m_next = button("NextPage", "Next page", QStyle::SP_MediaSeekForward,
+    m_next = button("NextPage", QT_TR_NOOP("Next page"), QStyle::SP_MediaSeekForward,
                     [this] { setCurrentPage(m_page + 1); });
-    m_last = button("LastPage", "Last page", QStyle::SP_MediaSkipForward, [this] {
+    m_last = button("LastPage", QT_TR_NOOP("Last page"), QStyle::SP_MediaSkipForward, [this] {
         finishProducing();
         setCurrentPage(document().pageCount() - 1);
     });
@@ -226,10 +227,10 @@ void PreviewWindow::buildUi()
     m_findText->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     connect(m_findText, &QLineEdit::returnPressed, this, [this] { findNext(m_findText->text()); });
     toolBar->addWidget(m_findText);
-    button("FindNext", "Find next", QStyle::SP_CustomBase,
+    button("FindNext", QT_TR_NOOP("Find next"), QStyle::SP_CustomBase,
            [this] { findNext(m_findText->text()); });
     toolBar->addSeparator();
-    button("ClosePreview", "Close", QStyle::SP_CustomBase, [this] { reject(); });
+    button("ClosePreview", QT_TR_NOOP("Close"), QStyle::SP_CustomBase, [this] { reject(); });
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("PageArea"));
@@ -263,6 +264,10 @@ void PreviewWindow::buildUi()
     });
     key(QKeySequence::FindNext, [this] { findNext(m_findText->text()); });
     key(QKeySequence::Print, [this] { print(); });
+    // Ctrl+= too: where "+" needs Shift, the key that carries it is "=".
+    for (const QKeyCombination zoomIn : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal})
+        key(zoomIn, [this] { zoomStep(1); });
+    key(Qt::CTRL | Qt::Key_Minus, [this] { zoomStep(-1); });
 }
 
 void PreviewWindow::produceStep()
@@ -358,6 +363,23 @@ void PreviewWindow::setZoom(ZoomMode mode, double percent)
     updateView();
 }
 
+void PreviewWindow::zoomStep(int direction)
+{
+    // From the zoom now shown, fitted or not, to the next entry of the list; past its ends to
+    // the limits.
+    const double now = zoomFactor() * 100;
+    double to = direction > 0 ? MaxPercent : MinPercent;
+    for (int percent : Percents) {
+        if (direction > 0 && percent > now + 0.5) {
+            to = percent;
+            break;
+        }
+        if (direction < 0 && percent < now - 0.5)
+            to = percent;
+    }
+    setZoom(ZoomMode::Percent, to);
+}
+
 void PreviewWindow::applyZoomText(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*(\\d{1,4})\\s*%?\\s*$"));
@@ -451,19 +473,27 @@ bool PreviewWindow::print()
     return printDocument(document(), printer, this, m_page);
 }
 
+QString PreviewWindow::pdfFolder() const
+{
+    const QString last = readSetting(Section, QStringLiteral("PdfFolder"));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    if (!m_job.pdfFolder.isEmpty() && QFileInfo(m_job.pdfFolder).isDir())
+        return m_job.pdfFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 bool PreviewWindow::exportPdf()
 {
     finishProducing();
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    QString name = document().title.trimmed().replace(unsafe, QStringLiteral("_"));
+    const QString wanted = m_job.pdfName.isEmpty() ? document().title : m_job.pdfName;
+    QString name = wanted.simplified().replace(unsafe, QStringLiteral("_"));
     if (name.isEmpty())
         name = report::tr("report");
-    const QString folder
-        = readSetting(Section, QStringLiteral("PdfFolder"),
-                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    const QString path
-        = ChooseSaveFile(this, report::tr("Export to PDF"), folder, name + QStringLiteral(".pdf"),
-                         report::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
+    const QString path = ChooseSaveFile(this, report::tr("Export to PDF"), pdfFolder(),
+                                        name + QStringLiteral(".pdf"),
+                                        report::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
     writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
@@ -471,7 +501,10 @@ bool PreviewWindow::exportPdf()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = writePdf(document(), path, m_pdfCreator, &error);
     QApplication::restoreOverrideCursor();
-    if (!written)
+    if (written)
+        m_status->setText(
+            report::tr("The PDF was saved as %1.").arg(QDir::toNativeSeparators(path)));
+    else
         ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
     return written;
 }
@@ -526,9 +559,10 @@ void PreviewWindow::done(int result)
     QDialog::done(result);
 }
 
-void showPreview(PageProducer &producer, QWidget *parent)
+void showPreview(PageProducer &producer, QWidget *parent, const PreviewJob &job)
 {
     PreviewWindow window(producer, parent);
+    window.setJob(job);
     window.exec();
 }
 

@@ -17,6 +17,15 @@ namespace report {
 
 class PageView;
 
+// What the program tells the preview about its job, for the PDF save dialog: the folder it opens
+// in until a PDF has been saved (the register's folder) and the file name it proposes, without
+// ".pdf" (empty: the document's title).
+struct PreviewJob
+{
+    QString pdfFolder;
+    QString pdfName;
+};
+
 // The preview of a report: shows the first page at once and lays out the rest while the user
 // looks at it. Pages, zoom, find, print and export to PDF; its size, position and zoom are kept in
 // the engine settings file (section "Preview"). Its texts are English, translated by tr().
@@ -45,11 +54,18 @@ public:
     // more pages if needed and continuing from the first page; highlights it and shows its page.
     bool findNext(const QString &text);
 
+    void setJob(const PreviewJob &job) { m_job = job; }
+
+    // Zooms in or out by one step of the zoom list (Ctrl++ and Ctrl+-).
+    void zoomStep(int direction);
+
     // Text written as the creator of exported PDF files (default: the application's name).
     void setPdfCreator(const QString &creator) { m_pdfCreator = creator; }
 
     bool print();
-    bool exportPdf(); // asks for the file through the save dialog
+    // Asks for the file through the save dialog: in the folder of the last PDF, else the job's
+    // folder, with the job's name proposed. The status line then says where the PDF went.
+    bool exportPdf();
 
     void done(int result) override;
 
@@ -63,6 +79,7 @@ private:
     void updateControls();
     void updateView();
     void applyZoomText(const QString &text);
+    QString pdfFolder() const;
     void restoreSettings();
     void saveSettings();
 
@@ -77,6 +94,7 @@ private:
     } m_match;
     QString m_matchText;
     QString m_pdfCreator;
+    PreviewJob m_job;
 
     QTimer *m_producing = nullptr;
     QToolButton *m_first = nullptr;
@@ -93,6 +111,6 @@ private:
 };
 
 // Shows the preview modally until the user closes it (the run mode "preview").
-void showPreview(PageProducer &producer, QWidget *parent = nullptr);
+void showPreview(PageProducer &producer, QWidget *parent = nullptr, const PreviewJob &job = {});
 
 } // namespace report

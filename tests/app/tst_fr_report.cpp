@@ -96,10 +96,10 @@ void selectAppliance(Thlavni *w, qint32 id)
 
 // Three appliances: one with three measurements (the cursor stays on it), one with a failed
 // one, one without any.
-void fillRegister(AppFixture &app)
+void fillRegister(AppFixture &app, const QString &registerName = QStringLiteral("reg.sqlite"))
 {
     Thlavni *w = app.window.get();
-    w->OtevritDatabazi(app.newRegister());
+    w->OtevritDatabazi(app.newRegister(registerName));
     const qint32 drill = addAppliance(app,
                                       {{"Nazev", "Vrtačka Ř1"},
                                        {"InventarniCislo", "INV-0042"},
@@ -284,8 +284,10 @@ struct PreviewSeen
     bool pageDrawn = false;
 };
 
-// Runs `job` and closes the modal preview it opens, noting what it showed.
-PreviewSeen runWithPreview(const std::function<void()> &job)
+// Runs `job` and closes the modal preview it opens, noting what it showed; `look`, when given,
+// works the preview before it is closed.
+PreviewSeen runWithPreview(const std::function<void()> &job,
+                           const std::function<void(report::PreviewWindow &)> &look = {})
 {
     PreviewSeen seen;
     QTimer timer;
@@ -313,6 +315,8 @@ PreviewSeen runWithPreview(const std::function<void()> &job)
             }
             seen.pageDrawn = dark > 50;
         }
+        if (look)
+            look(*window);
         window->reject();
     });
     timer.start(20);
@@ -750,6 +754,45 @@ private slots:
         QVERIFY(seen.pageDrawn);
         QVERIFY2(seen.firstPageTexts.join('\n').contains("Kabel Ů3"),
                  qPrintable(seen.firstPageTexts.join('\n')));
+    }
+
+    // The preview's PDF dialog opens in the register's folder and proposes the report's name,
+    // with the appliance's for a job of one appliance.
+    void pdfProposedFromTheJob_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("protocol of one appliance") << "Akce_Tisk1"
+                                                   << "Protokol o revizi – Vrtačka Ř1.pdf";
+        QTest::newRow("card of one appliance") << "Akce_Tisk2"
+                                               << "Revizní karta – Vrtačka Ř1.pdf";
+        QTest::newRow("protocols of the register") << "Akce_Report1"
+                                                   << "Protokol o revizi.pdf";
+        QTest::newRow("cards of the register") << "Akce_Report2"
+                                               << "Revizní karta.pdf";
+        QTest::newRow("short list") << "Akce_Report3"
+                                    << "Zkrácený protokol o revizi.pdf";
+    }
+    void pdfProposedFromTheJob()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, fileName);
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        QVERIFY(QDir(app.dir.path()).mkpath("Revize 2026"));
+        fillRegister(app, "Revize 2026/reg.sqlite");
+        const PreviewSeen seen = runWithPreview([w, &action] { w->Akce(action)->trigger(); },
+                                                [](report::PreviewWindow &preview) {
+                                                    QVERIFY(!preview.exportPdf()); // cancelled
+                                                });
+        QVERIFY(seen.shown);
+        const DialogRequest *save = app.dialogs.find(DialogRequest::Kind::SaveFile);
+        QVERIFY(save);
+        QCOMPARE(save->directory, app.path("Revize 2026"));
+        QCOMPARE(save->defaultText, fileName);
+        QCOMPARE(FR->UlohaTisku.AdresarRegistru, QString()); // nothing stays for the next job
     }
 
     // The job's variables are plain values: quotes come out as typed. A variable the template

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +84,8 @@ private slots:
     void navigation();
     void zoom_data();
     void zoom();
+    void zoomKeys_data();
+    void zoomKeys();
     void find_data();
     void find();
     void escapeCloses();
@@ -89,6 +93,8 @@ private slots:
     void remembered();
     void exportPdf_data();
     void exportPdf();
+    void pdfProposal_data();
+    void pdfProposal();
     void printWithoutPrinter();
     void modal();
 
@@ -236,6 +242,60 @@ void TestPreview::zoom()
     QVERIFY(child<QWidget>(window, "PageView")->width() >= paper.width());
 }
 
+void TestPreview::zoomKeys_data()
+{
+    QTest::addColumn<QString>("from"); // a percentage or "whole page"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("percent");
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl++") << "100" << int(Qt::Key_Plus) << ctrl << 150.0;
+    QTest::newRow("Ctrl+=") << "100" << int(Qt::Key_Equal) << ctrl << 150.0;
+    QTest::newRow("Ctrl++ on the keypad")
+        << "100" << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 150.0;
+    QTest::newRow("Ctrl+-") << "100" << int(Qt::Key_Minus) << ctrl << 75.0;
+    QTest::newRow("Ctrl+- on the keypad")
+        << "100" << int(Qt::Key_Minus) << int(ctrl | Qt::KeypadModifier) << 75.0;
+    QTest::newRow("Ctrl++ between entries") << "130" << int(Qt::Key_Plus) << ctrl << 150.0;
+    QTest::newRow("Ctrl+- between entries") << "130" << int(Qt::Key_Minus) << ctrl << 100.0;
+    QTest::newRow("Ctrl++ past the last entry") << "400" << int(Qt::Key_Plus) << ctrl << 800.0;
+    QTest::newRow("Ctrl++ at the largest") << "800" << int(Qt::Key_Plus) << ctrl << 800.0;
+    QTest::newRow("Ctrl+- past the first entry") << "25" << int(Qt::Key_Minus) << ctrl << 10.0;
+    QTest::newRow("Ctrl+- at the smallest") << "10" << int(Qt::Key_Minus) << ctrl << 10.0;
+    QTest::newRow("Ctrl++ from whole page") << "whole page" << int(Qt::Key_Plus) << ctrl << -1.0;
+    QTest::newRow("Ctrl+- from whole page") << "whole page" << int(Qt::Key_Minus) << ctrl << -1.0;
+}
+
+// Ctrl++ and Ctrl+- step through the zoom list; a fitted zoom steps from the size it shows.
+void TestPreview::zoomKeys()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(double, percent);
+    sample::Producer producer(2);
+    PreviewWindow window(producer);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (from == QLatin1String("whole page"))
+        window.setZoom(PreviewWindow::ZoomMode::WholePage);
+    else
+        window.setZoom(PreviewWindow::ZoomMode::Percent, from.toDouble());
+    const double before = window.zoomFactor() * 100;
+    QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.zoomMode(), PreviewWindow::ZoomMode::Percent);
+    const double after = window.zoomFactor() * 100;
+    if (percent > 0) {
+        QCOMPARE(after, percent);
+        QCOMPARE(child<QComboBox>(window, "Zoom")->currentText(),
+                 QStringLiteral("%1 %").arg(percent));
+    } else {
+        QVERIFY2(key == Qt::Key_Plus ? after > before : after < before,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+    }
+}
+
 void TestPreview::find_data()
 {
     QTest::addColumn<QString>("text");
@@ -353,10 +413,85 @@ void TestPreview::exportPdf()
         QVERIFY(!QFile::exists(path));
         return;
     }
+    QCOMPARE(child<QLabel>(window, "Status")->text(),
+             QStringLiteral("The PDF was saved as %1.").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(readSetting(QStringLiteral("Preview"), QStringLiteral("PdfFolder")), m_dir->path());
     QString text;
     SAMPLE_RUN_TOOL(text, "pdftotext", "-layout", path, "-");
     QVERIFY2(text.contains(QStringLiteral("Strana 1 z 3")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Obsah strany 3")), qPrintable(text));
+}
+
+void TestPreview::pdfProposal_data()
+{
+    QTest::addColumn<QString>("lastFolder"); // remembered from the last PDF: "", "kept", "gone"
+    QTest::addColumn<bool>("jobFolder"); // the job names the register's folder
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<QString>("title"); // of the document
+    QTest::addColumn<QString>("folder"); // "last", "register" or "documents"
+    QTest::addColumn<QString>("fileName");
+
+    const QString protocol = QStringLiteral("Protokol o revizi – Tiskárna 8");
+    QTest::newRow("first PDF of a job") << "" << true << protocol << "Protokol o revizi"
+                                        << "register"
+                                        << "Protokol o revizi – Tiskárna 8.pdf";
+    QTest::newRow("the last PDF's folder") << "kept" << true << protocol << "Protokol o revizi"
+                                           << "last"
+                                           << "Protokol o revizi – Tiskárna 8.pdf";
+    QTest::newRow("the last PDF's folder is gone")
+        << "gone" << true << protocol << "Protokol o revizi"
+        << "register"
+        << "Protokol o revizi – Tiskárna 8.pdf";
+    QTest::newRow("no job: the document's title") << "" << false << ""
+                                                  << "Revizní karta"
+                                                  << "documents"
+                                                  << "Revizní karta.pdf";
+    QTest::newRow("characters a file name cannot hold")
+        << "" << true << "Karta: \"A/B\" <1\\2>?*|\tkonec"
+        << ""
+        << "register"
+        << "Karta_ _A_B_ _1_2____ konec.pdf";
+    QTest::newRow("no name at all") << "" << false << ""
+                                    << "  "
+                                    << "documents"
+                                    << "report.pdf";
+}
+
+// The save dialog opens in the folder of the last PDF, at first in the register's, and proposes
+// the job's name.
+void TestPreview::pdfProposal()
+{
+    QFETCH(QString, lastFolder);
+    QFETCH(bool, jobFolder);
+    QFETCH(QString, jobName);
+    QFETCH(QString, title);
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    const QString registerFolder = m_dir->filePath(QStringLiteral("Revize 2026"));
+    const QString last = m_dir->filePath(QStringLiteral("PDF"));
+    QVERIFY(QDir().mkpath(registerFolder) && QDir().mkpath(last));
+    if (lastFolder == QLatin1String("kept"))
+        writeSettings(QStringLiteral("Preview"), {{QStringLiteral("PdfFolder"), last}});
+    else if (lastFolder == QLatin1String("gone"))
+        writeSettings(QStringLiteral("Preview"),
+                      {{QStringLiteral("PdfFolder"), m_dir->filePath(QStringLiteral("smazáno"))}});
+    sample::Producer producer(1, [&title](Document &doc, int index) {
+        doc.title = title;
+        sample::addNumberedPage(doc, index + 1);
+    });
+    PreviewWindow window(producer);
+    window.setJob({jobFolder ? registerFolder : QString(), jobName});
+    window.show();
+    Answers answers;
+    answers.answer = {ModalResult::Cancel, {}};
+    QVERIFY(!window.exportPdf());
+    QCOMPARE(answers.requests.size(), 1);
+    const QString expected = folder == QLatin1String("last") ? last
+        : folder == QLatin1String("register")
+        ? registerFolder
+        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(answers.requests[0].directory, expected);
+    QCOMPARE(answers.requests[0].defaultText, fileName);
 }
 
 void TestPreview::printWithoutPrinter()

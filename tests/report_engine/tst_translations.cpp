@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 using namespace report;
 
@@ -44,6 +47,62 @@ QString shippedFile(const QString &language)
     // The data folder need not exist, so the path is cleaned rather than resolved.
     return QDir::cleanPath(
         QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/%1.xml").arg(language));
+}
+
+// source -> translation of a TS file, leaving out obsolete translations.
+QHash<QString, QString> readTs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QHash<QString, QString> messages;
+    QXmlStreamReader reader(&file);
+    QString source;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("source")) {
+            source = reader.readElementText();
+        } else if (reader.name() == QLatin1String("translation")) {
+            const auto type = reader.attributes().value(QLatin1String("type"));
+            const QString text = reader.readElementText();
+            if (type != QLatin1String("obsolete") && type != QLatin1String("vanished"))
+                messages.insert(source, text);
+        }
+    }
+    if (reader.hasError())
+        qFatal("%s: %s", qPrintable(path), qPrintable(reader.errorString()));
+    return messages;
+}
+
+// Every text the sources of the engine and the designer mark for translation (report::tr with a
+// literal, QT_TR_NOOP for a text translated later), as lupdate finds them.
+QStringList sourceTexts(const QTemporaryDir &dir)
+{
+    const QString ts = dir.filePath(QStringLiteral("texts.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"),
+                   QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral(SOURCE_DIR "/report_engine"),
+                   QStringLiteral(SOURCE_DIR "/report_designer"), QStringLiteral("-ts"), ts});
+    if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0)
+        qFatal("lupdate failed: %s", lupdate.readAll().constData());
+    QStringList texts = readTs(ts).keys();
+    texts.sort();
+    return texts;
+}
+
+// The place markers %1..%99 of a text, sorted.
+QStringList placeMarkers(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("%\\d+"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : marker.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
 }
 
 // Every text the preview window shows in its controls (numbers alone left out).
@@ -84,6 +143,7 @@ private slots:
     void tooLarge();
     void shipped_data();
     void shipped();
+    void everySourceText();
 };
 
 void TestTranslations::cleanup()
@@ -187,6 +247,30 @@ void TestTranslations::shipped()
     QCOMPARE(translated.size(), english.size());
     for (int i = 0; i < english.size(); ++i)
         QVERIFY2(translated[i] != english[i], qPrintable(english[i] + " is not translated"));
+}
+
+// Every text marked for translation in the engine and the designer has a Czech and a Slovak
+// translation that keeps its place markers; a text added without them fails here.
+void TestTranslations::everySourceText()
+{
+    QTemporaryDir dir;
+    const QStringList texts = sourceTexts(dir);
+    QVERIFY(texts.contains(QStringLiteral("Next page"))); // the engine's
+    QVERIFY(texts.contains(QStringLiteral("Insert object"))); // the designer's
+    QVERIFY(texts.contains(QStringLiteral("Align left"))); // one marked for later
+    QStringList faults;
+    for (const QString &language : {QStringLiteral("Czech"), QStringLiteral("Slovak")}) {
+        const QHash<QString, QString> shipped = readTs(shippedFile(language));
+        for (const QString &text : texts) {
+            const QString translation = shipped.value(text);
+            if (translation.isEmpty())
+                faults << language + QStringLiteral(": no translation of \"") + text + '"';
+            else if (placeMarkers(translation) != placeMarkers(text))
+                faults << language + QStringLiteral(": \"") + translation
+                        + QStringLiteral("\" lacks a place marker of \"") + text + '"';
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QTEST_MAIN(TestTranslations)
