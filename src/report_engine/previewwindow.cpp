@@ -502,8 +502,7 @@ bool PreviewWindow::exportPdf()
     const bool written = writePdf(document(), path, m_pdfCreator, &error);
     QApplication::restoreOverrideCursor();
     if (written)
-        m_status->setText(
-            report::tr("The PDF was saved as %1.").arg(QDir::toNativeSeparators(path)));
+        m_status->setText(report::tr("PDF saved: %1").arg(QDir::toNativeSeparators(path)));
     else
         ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
     return written;

@@ -414,7 +414,7 @@ void TestPreview::exportPdf()
         return;
     }
     QCOMPARE(child<QLabel>(window, "Status")->text(),
-             QStringLiteral("The PDF was saved as %1.").arg(QDir::toNativeSeparators(path)));
+             QStringLiteral("PDF saved: %1").arg(QDir::toNativeSeparators(path)));
     QCOMPARE(readSetting(QStringLiteral("Preview"), QStringLiteral("PdfFolder")), m_dir->path());
     QString text;
     SAMPLE_RUN_TOOL(text, "pdftotext", "-layout", path, "-");
