@@ -251,6 +251,10 @@ void TestDesignerWindow::opensShippedTemplates_data()
 void TestDesignerWindow::opensShippedTemplates()
 {
     QFETCH(QString, path);
+    // The data tree names the fields in the language of the template.
+    const bool slovak = path.contains(QLatin1String("Ses_Slovak"));
+    QVERIFY(
+        loadTranslations(resourcePath(slovak ? "Lokalizace/Slovak.xml" : "Lokalizace/Czech.xml")));
     Job job(path);
     DesignerWindow window(job.report);
     QCOMPARE(window.objectName(), QStringLiteral("DesignerWindow"));
@@ -266,7 +270,10 @@ void TestDesignerWindow::opensShippedTemplates()
         tops << tree->topLevelItem(i)->text(0);
     QCOMPARE(tops.mid(0, 2), QStringList({"frxDBDataset1", "frxDBDataset2"}));
     QCOMPARE(tree->topLevelItem(0)->childCount(), ApplianceFields.size());
-    QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Název"));
+    QCOMPARE(tree->topLevelItem(0)->child(1)->text(0),
+             slovak ? QStringLiteral("Názov") : QStringLiteral("Název"));
+    QCOMPARE(tree->topLevelItem(0)->child(17)->text(0),
+             slovak ? QStringLiteral("Trieda ochrany") : QStringLiteral("Třída ochrany"));
 
     DesignerNames names = DesignerNames::fromReport(job.report);
     for (int band = 0; band < window.model()->bandCount(); ++band)
@@ -587,7 +594,7 @@ void TestDesignerWindow::bandAndFieldThenUndoAndRedo()
     QCOMPARE(window.model()->bandType(band), BandType::ReportSummary);
     QCOMPARE(window.model()->objectCount(band), 0);
 
-    // The drag of "Název" from the data tree, dropped onto the new band.
+    // The drag of the appliance's name from the data tree, dropped onto the new band.
     auto *tree = window.findChild<DesignerDataTree *>(QStringLiteral("DataTree"));
     QTreeWidgetItem *item = tree->topLevelItem(0)->child(1);
     const QModelIndex index = tree->model()->index(1, 0, tree->model()->index(0, 0));
@@ -596,7 +603,7 @@ void TestDesignerWindow::bandAndFieldThenUndoAndRedo()
     QVERIFY(mime);
     QCOMPARE(QString::fromUtf8(mime->data(ExpressionMimeType)),
              QStringLiteral("[frxDBDataset1.\"Nazev\"]"));
-    QCOMPARE(mime->text(), QStringLiteral("Název"));
+    QCOMPARE(mime->text(), item->text(0));
     const QPoint at = window.canvas()->viewPointFromMm(band, {20, 2});
     QWidget *viewport = window.canvas()->viewport();
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
