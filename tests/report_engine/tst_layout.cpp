@@ -386,12 +386,12 @@ private slots:
     void boldWhenMarksTheValuesItSelects()
     {
         Data data({{1, "A", "0,45", 0}, {2, "A", "0,20", 1}}, {});
-        const auto laid = layOut(
-            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
-                 + text("[frxDBDataset1.\"Nazev\"]", 0, 5,
-                        "boldWhen=\"frxDBDataset1.&quot;Hodnoceni&quot; = 0\"")
-                 + "</band>"),
-            data);
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                          + text("[frxDBDataset1.\"Nazev\"]", 0, 5,
+                                 "boldWhen=\"frxDBDataset1.&quot;Hodnoceni&quot; = 0\"")
+                          + "</band>"),
+                     data);
         const Document &doc = laid->document();
         QCOMPARE(doc.style(doc.page(0).items[0].style).font.bold, true);
         QCOMPARE(doc.style(doc.page(0).items[1].style).font.bold, false);
@@ -411,8 +411,8 @@ private slots:
         QTest::addColumn<QStringList>("footers");
         QTest::newRow("restarting") << QByteArray("restartPageNumbers=\"1\"")
                                     << QStringList {"1/2 H", "2/2 H Vrtačka", "1/1 H"};
-        QTest::newRow("whole job") << QByteArray()
-                                   << QStringList {"1/3 H", "2/3 H Vrtačka", "3/3 H Pila"};
+        QTest::newRow("whole job")
+            << QByteArray() << QStringList {"1/3 H", "2/3 H Vrtačka", "3/3 H Pila"};
     }
     void pageNumbersRestartWithEachRowOnANewPage()
     {
@@ -461,8 +461,8 @@ private slots:
             << "Čárový kód „INV-0042“ na straně 1 nebyl vytištěn: Čárový kód Code 128 by měl čáry "
                "užší než 0,3 mm; potřeboval by šířku aspoň 40 mm."
             << false;
-        QTest::newRow("unknown type") << "type=\"pdf417\" width=\"80\" value=\"x\" " + subject
-                                      << QString() << true;
+        QTest::newRow("unknown type")
+            << "type=\"pdf417\" width=\"80\" value=\"x\" " + subject << QString() << true;
         QTest::newRow("readable") << "type=\"code128\" width=\"60\" value=\"INV-0042\" " + subject
                                   << QString() << false;
     }
