@@ -591,20 +591,7 @@ private slots:
         const QString missingScan = missingTool({"pdftoppm", "zbarimg"});
         if (!missingScan.isEmpty())
             QSKIP(qPrintable(missingScan + " is not installed; the bar codes were not read"));
-        QCOMPARE(runTool("pdftoppm", {"-r", "300", "-png", pdf, "strana"}).exitCode, 0);
-        QStringList decoded;
-        const QStringList images
-            = QDir::current().entryList({QStringLiteral("strana*.png")}, QDir::Files, QDir::Name);
-        QCOMPARE(images.size(), pages);
-        for (const QString &image : images) {
-            const ToolResult scan = runTool("zbarimg", {"-q", "--raw", image});
-            for (const QByteArray &line : scan.out.split('\n')) {
-                if (!line.trimmed().isEmpty())
-                    decoded << QString::fromUtf8(line.trimmed());
-            }
-        }
-        decoded.sort();
-        QCOMPARE(decoded, barcodes);
+        QCOMPARE(scannedBarcodes(pdf, 300), barcodes);
     }
 
     // The protocol a technician signs: labelled technician and instruments, limits that fit the
