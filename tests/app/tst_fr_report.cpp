@@ -297,6 +297,27 @@ HandOverRegister fillHandOverRegister(AppFixture &app)
     return r;
 }
 
+// Runs print command `action` over the hand-over register into the PDF, printed on 13. 12. 2026.
+HandOverRegister printHandOver(AppFixture &app, const char *action, const QString &language,
+                               bool profile,
+                               const std::function<qint32(const HandOverRegister &)> &select = {})
+{
+    installResources(app);
+    Thlavni *w = app.start();
+    TFR module;
+    const HandOverRegister r = fillHandOverRegister(app);
+    if (profile)
+        fillProfile(w);
+    if (select)
+        selectAppliance(w, select(r));
+    w->NastavProgramu.Jazyk = language;
+    w->RezimTisku = rmPdfExport;
+    SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    w->Akce(action)->trigger();
+    SetFixedNow(QDateTime());
+    return r;
+}
+
 // Every text line of a laid-out document, page by page.
 QStringList documentTexts(const report::Document &doc, int page)
 {
@@ -643,16 +664,12 @@ private slots:
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing + " is not installed"));
         AppFixture app(false);
-        installResources(app);
-        Thlavni *w = app.start();
-        TFR module;
-        const HandOverRegister r = fillHandOverRegister(app);
-        fillProfile(w);
-        const qint32 id = appliance == QLatin1String("heater") ? r.heater : r.vacuum;
-        selectAppliance(w, id);
-        w->NastavProgramu.Jazyk = language;
-        w->RezimTisku = rmPdfExport;
-        w->Akce("Akce_Tisk1")->trigger();
+        const bool heater = appliance == QLatin1String("heater");
+        const HandOverRegister r
+            = printHandOver(app, "Akce_Tisk1", language, true, [&](const HandOverRegister &r) {
+                  return heater ? r.heater : r.vacuum;
+              });
+        const qint32 id = heater ? r.heater : r.vacuum;
         const QStringList pageTexts = pdfPageTexts(QDir::current().filePath(PdfName));
         QCOMPARE(pageTexts.size(), pages);
         const QString whole = pageTexts.join(QLatin1Char('\n'));
@@ -699,18 +716,9 @@ private slots:
         const QString missing = missingTool({"pdftotext", "pdftoppm", "zbarimg"});
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing + " is not installed"));
-        SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         AppFixture app(false);
-        installResources(app);
-        Thlavni *w = app.start();
-        TFR module;
-        const HandOverRegister r = fillHandOverRegister(app);
-        fillProfile(w);
-        w->NastavProgramu.Jazyk = QStringLiteral("Czech");
-        w->RezimTisku = rmPdfExport;
         const qsizetype dialogsBefore = app.dialogs.seen.size();
-        w->Akce("Akce_Report2")->trigger();
-        SetFixedNow(QDateTime());
+        const HandOverRegister r = printHandOver(app, "Akce_Report2", "Czech", true);
         const QString pdf = QDir::current().filePath(PdfName);
         const QStringList pageTexts = pdfPageTexts(pdf);
         const QString whole = pageTexts.join(QLatin1Char('\n'));
@@ -767,16 +775,8 @@ private slots:
         const QString missing = missingTool({"pdftotext"});
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing + " is not installed"));
-        SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         AppFixture app(false);
-        installResources(app);
-        Thlavni *w = app.start();
-        TFR module;
-        fillHandOverRegister(app);
-        w->NastavProgramu.Jazyk = QStringLiteral("Czech");
-        w->RezimTisku = rmPdfExport;
-        w->Akce("Akce_Report3")->trigger();
-        SetFixedNow(QDateTime());
+        printHandOver(app, "Akce_Report3", "Czech", false);
         const QString whole = pdfPageTexts(QDir::current().filePath(PdfName)).join('\n');
         QVERIFY2(whole.contains("12. 12. 2026 po termínu"), qPrintable(whole));
         QVERIFY2(!whole.contains("7. 3. 2027 po termínu"), qPrintable(whole));
