@@ -636,7 +636,7 @@ private slots:
                             "Mimo mezní hodnotu (označeno „!“): odpor ochranného vodiče.",
                             "230 V",
                             "10 m",
-                            "ČSN 33 1610"}
+                            "ČSN 33 1600 ed. 2"}
             << QStringList {"0,200 !", "250 !", "≤ 0,30 Ω"};
         QTest::newRow("Slovak heater")
             << "Slovak"
