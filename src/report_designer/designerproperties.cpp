@@ -1,6 +1,7 @@
 #include "designerproperties.h"
 
 #include "designercanvas.h"
+#include "report_engine/expression.h"
 #include "report_engine/picture.h"
 #include "report_engine/translations.h"
 #include "utilities/dialogrun.h"
@@ -37,12 +38,6 @@ const QString Rect = QStringLiteral("rect");
 const QString Picture = QStringLiteral("picture");
 const QString CheckBox = QStringLiteral("checkbox");
 const QString Barcode = QStringLiteral("barcode");
-
-bool isTrue(const QString &flag)
-{
-    const QString f = flag.trimmed().toLower();
-    return f == QLatin1String("1") || f == QLatin1String("true") || f == QLatin1String("yes");
-}
 
 QString number(double value)
 {
@@ -103,7 +98,7 @@ void DesignerInspector::addCheck(QGroupBox *box, const char *name, const char *l
 {
     auto *check = new QCheckBox(box);
     Editor &editor = add(box, name, label, check, attribute, fallback, kinds, band);
-    editor.show = [check](const QString &value) { check->setChecked(isTrue(value)); };
+    editor.show = [check](const QString &value) { check->setChecked(flagValue(value)); };
     const int index = int(m_editors.size()) - 1;
     connect(check, &QCheckBox::toggled, this, [this, index](bool on) {
         apply(m_editors[index], on ? QStringLiteral("1") : QStringLiteral("0"));

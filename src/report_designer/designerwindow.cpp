@@ -454,12 +454,7 @@ void DesignerWindow::updateNames()
         names.bands << d->model->bandName(band);
     d->dataTree->setNames(names);
     d->inspector->setNames(names);
-    QStringList fields;
-    for (auto it = names.fields.cbegin(); it != names.fields.cend(); ++it) {
-        for (const QString &field : it.value())
-            fields << it.key() + QStringLiteral(".\"") + field + QLatin1Char('"');
-    }
-    d->canvas->setKnownNames(fields, names.variables);
+    d->canvas->setNames(names);
 }
 
 void DesignerWindow::updateState()

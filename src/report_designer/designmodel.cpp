@@ -26,38 +26,20 @@ const QString ClipboardTag = QStringLiteral("reportObjects");
 // Objects copied from a template cannot be bigger than a template may be.
 constexpr qsizetype MaxClipboardBytes = MaxTemplateBytes;
 
-struct KindInfo
-{
-    const char *kind;
-    const char *namePrefix;
-};
-
-const KindInfo Kinds[] = {
-    {"text", "Text"},       {"line", "Line"},         {"rect", "Rect"},
-    {"picture", "Picture"}, {"checkbox", "CheckBox"}, {"barcode", "Barcode"},
-};
-
 bool isObjectKind(const QString &name)
 {
-    for (const KindInfo &k : Kinds) {
-        if (name == QLatin1String(k.kind))
-            return true;
-    }
-    return false;
+    return objectKindInfo(name) != nullptr;
 }
 
 QString namePrefix(const QString &kind)
 {
-    for (const KindInfo &k : Kinds) {
-        if (kind == QLatin1String(k.kind))
-            return QLatin1String(k.namePrefix);
-    }
-    return QStringLiteral("Object");
+    const ObjectKindInfo *info = objectKindInfo(kind);
+    return info ? QLatin1String(info->namePrefix) : QStringLiteral("Object");
 }
 
 bool isObject(const XmlNode &node)
 {
-    return node.type == XmlNode::Type::Element && isObjectKind(node.name);
+    return isObjectElement(node);
 }
 
 bool isBand(const XmlNode &node)
