@@ -261,7 +261,7 @@ QString attributeText(const QString &key)
         {QStringLiteral("value"), "Change value"},
         {QStringLiteral("name"), "Rename"},
     };
-    return tr(texts.value(key, "Change property"));
+    return report::tr(QString::fromLatin1(texts.value(key, "Change property")));
 }
 
 // Comments before the root element, which the XML tree does not hold.
@@ -654,7 +654,7 @@ void DesignModel::setPageSetup(const PageSetup &setup)
     setNumber(page, QStringLiteral("top"), setup.margins.top(), 10);
     setNumber(page, QStringLiteral("right"), setup.margins.right(), 10);
     setNumber(page, QStringLiteral("bottom"), setup.margins.bottom(), 10);
-    d->commit(before, tr("Page set-up"));
+    d->commit(before, report::tr("Page set-up"));
 }
 
 int DesignModel::bandCount() const
@@ -701,7 +701,8 @@ void DesignModel::setBandAttribute(int band, const QString &name, const QString 
     else
         node.setAttribute(name, value);
     d->commit(before,
-              name == QLatin1String("height") ? tr("Resize band") : tr("Change band properties"));
+              name == QLatin1String("height") ? report::tr("Resize band")
+                                              : report::tr("Change band properties"));
 }
 
 int DesignModel::addBand(int index, BandType type)
@@ -730,7 +731,7 @@ int DesignModel::addBand(int index, BandType type)
         insertAfter(page, bands.last(), std::move(band));
     else
         appendElement(page, std::move(band), d->pageIndent());
-    d->commit(before, tr("Add band"));
+    d->commit(before, report::tr("Add band"));
     return index;
 }
 
@@ -741,7 +742,7 @@ void DesignModel::removeBand(int band)
     const XmlNode before = d->root;
     XmlNode &page = d->ensurePage();
     takeAt(page, d->bandIndices().at(band));
-    d->commit(before, tr("Remove band"));
+    d->commit(before, report::tr("Remove band"));
 }
 
 void DesignModel::moveBand(int from, int to)
@@ -757,7 +758,7 @@ void DesignModel::moveBand(int from, int to)
         insertBefore(page, bands.at(to), std::move(node));
     else
         insertAfter(page, bands.last(), std::move(node));
-    d->commit(before, tr("Move band"));
+    d->commit(before, report::tr("Move band"));
 }
 
 int DesignModel::objectCount(int band) const
@@ -825,7 +826,7 @@ ObjectRef DesignModel::addObject(int band, const QString &kind, const QRectF &re
         node.setInnerText(text);
     const QString indent = d->bandIndent(band);
     appendElement(d->bandRef(band), std::move(node), indent);
-    d->commit(before, tr("Insert object"));
+    d->commit(before, report::tr("Insert object"));
     return {band, objectCount(band) - 1};
 }
 
@@ -836,7 +837,8 @@ void DesignModel::removeObjects(const QList<ObjectRef> &objects)
         return;
     const XmlNode before = d->root;
     d->takeObjects(refs);
-    d->commit(before, refs.size() == 1 ? tr("Delete object") : tr("Delete objects"));
+    d->commit(before,
+              refs.size() == 1 ? report::tr("Delete object") : report::tr("Delete objects"));
 }
 
 void DesignModel::keepInside(const QList<ObjectRef> &objects)
@@ -882,7 +884,7 @@ void DesignModel::setObjectRects(const QList<std::pair<ObjectRef, QRectF>> &rect
         changed.append(ref);
     }
     keepInside(changed);
-    d->commit(before, resized ? tr("Resize") : tr("Move"));
+    d->commit(before, resized ? report::tr("Resize") : report::tr("Move"));
 }
 
 void DesignModel::nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm)
@@ -899,7 +901,7 @@ void DesignModel::nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm)
     std::sort(refs.begin(), refs.end(), [](const ObjectRef &a, const ObjectRef &b) {
         return std::pair(a.band, a.index) < std::pair(b.band, b.index);
     });
-    d->commit(before, tr("Move"), NudgeMerge, refs);
+    d->commit(before, report::tr("Move"), NudgeMerge, refs);
 }
 
 void DesignModel::setObjectsAttribute(const QList<ObjectRef> &objects, const QString &name,
@@ -943,8 +945,8 @@ void DesignModel::setObjectsText(const QList<ObjectRef> &objects, const QString 
         else
             node.setInnerText(text);
     }
-    d->commit(before, pictures ? tr("Change picture") : tr("Edit text"), TextMerge, refs,
-              continuing);
+    d->commit(before, pictures ? report::tr("Change picture") : report::tr("Edit text"), TextMerge,
+              refs, continuing);
 }
 
 ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF &rect)
@@ -962,7 +964,7 @@ ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF
     appendElement(d->bandRef(band), std::move(node), indent);
     const ObjectRef moved {band, objectCount(band) - 1};
     keepInside({moved});
-    d->commit(before, tr("Move to band"));
+    d->commit(before, report::tr("Move to band"));
     return moved;
 }
 
@@ -980,7 +982,7 @@ void DesignModel::bringToFront(const QList<ObjectRef> &objects)
         else
             insertAfter(b, rest.last(), std::move(node));
     }
-    d->commit(before, tr("Bring to front"));
+    d->commit(before, report::tr("Bring to front"));
 }
 
 void DesignModel::sendToBack(const QList<ObjectRef> &objects)
@@ -999,7 +1001,7 @@ void DesignModel::sendToBack(const QList<ObjectRef> &objects)
         else
             insertBefore(b, rest.first(), it->second);
     }
-    d->commit(before, tr("Send to back"));
+    d->commit(before, report::tr("Send to back"));
 }
 
 QByteArray DesignModel::copyObjects(const QList<ObjectRef> &objects) const
@@ -1043,7 +1045,7 @@ QList<ObjectRef> DesignModel::pasteObjects(int band, const QByteArray &data, QPo
         appendElement(d->bandRef(band), std::move(node), indent);
         result.append({band, objectCount(band) - 1});
     }
-    d->commit(before, tr("Paste"));
+    d->commit(before, report::tr("Paste"));
     return result;
 }
 
