@@ -1,5 +1,7 @@
 #include "designmodel.h"
 
+#include "objectproperties.h"
+
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
 
@@ -197,44 +199,6 @@ void setRect(XmlNode &node, const QRectF &rect)
     setNumber(node, QStringLiteral("top"), rect.top(), 0);
     setNumber(node, QStringLiteral("width"), rect.width(), 10);
     setNumber(node, QStringLiteral("height"), rect.height(), 5);
-}
-
-// The documented defaults of an object's attributes: a new object does not write them.
-bool isDefault(const QString &kind, const QString &key, const QString &value)
-{
-    static const QHash<QString, QString> common {
-        {QStringLiteral("bold"), QStringLiteral("0")},
-        {QStringLiteral("italic"), QStringLiteral("0")},
-        {QStringLiteral("underline"), QStringLiteral("0")},
-        {QStringLiteral("strikeout"), QStringLiteral("0")},
-        {QStringLiteral("frameWidth"), QStringLiteral("0.2")},
-        {QStringLiteral("lineWidth"), QStringLiteral("0.2")},
-        {QStringLiteral("padding"), QStringLiteral("0.5")},
-        {QStringLiteral("size"), QStringLiteral("10")},
-        {QStringLiteral("wrap"), QStringLiteral("1")},
-        {QStringLiteral("keepAspect"), QStringLiteral("1")},
-    };
-    static const QHash<QString, QString> words {
-        {QStringLiteral("font"), QStringLiteral("Arial")},
-        {QStringLiteral("align"), QStringLiteral("left")},
-        {QStringLiteral("valign"), QStringLiteral("top")},
-        {QStringLiteral("fit"), QStringLiteral("grow")},
-    };
-    if (key == QLatin1String("color") || key == QLatin1String("frameColor"))
-        return QColor::fromString(value) == QColor(Qt::black);
-    if (key == QLatin1String("fill"))
-        return value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
-    if (key == QLatin1String("frame"))
-        return kind == QLatin1String("rect") ? value == QLatin1String("all")
-                                             : value.compare(QLatin1String("none")) == 0;
-    if (auto it = words.constFind(key); it != words.cend())
-        return value.compare(*it, Qt::CaseInsensitive) == 0;
-    if (auto it = common.constFind(key); it != common.cend()) {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        return ok && qFuzzyCompare(1 + v, 1 + it->toDouble());
-    }
-    return false;
 }
 
 QString attributeText(const QString &key)
@@ -816,7 +780,8 @@ ObjectRef DesignModel::addObject(int band, const QString &kind, const QRectF &re
         const QString &value = attributes.value(key);
         if (key == QLatin1String("name") || key == QLatin1String("left")
             || key == QLatin1String("top") || key == QLatin1String("width")
-            || key == QLatin1String("height") || value.isEmpty() || isDefault(kind, key, value))
+            || key == QLatin1String("height") || value.isEmpty()
+            || isDefaultValue(kind, key, value))
             continue;
         node.setAttribute(key, value);
     }

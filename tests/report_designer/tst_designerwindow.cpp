@@ -206,6 +206,8 @@ private slots:
     void keysClose_data();
     void keysClose();
     void historyInCzech();
+    void frameShownAsPrinted_data();
+    void frameShownAsPrinted();
     void execEndsWhenClosed();
     void pageSetupDialog();
     void pageSetupThroughTheSeam();
@@ -853,6 +855,45 @@ void TestDesignerWindow::historyInCzech()
     window.action("Undo")->trigger();
     QVERIFY(window.action("Redo")->isEnabled());
     QCOMPARE(window.action("Redo")->text(), QStringLiteral("Znovu Přesunout"));
+}
+
+// The inspector shows what the engine draws when the attribute is missing: a rectangle framed
+// on all sides, a text without a frame.
+void TestDesignerWindow::frameShownAsPrinted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("rectangle") << "rect"
+                               << "" << true;
+    QTest::newRow("rectangle without") << "rect"
+                                       << "none" << false;
+    QTest::newRow("text") << "text"
+                          << "" << false;
+    QTest::newRow("text with") << "text"
+                               << "all" << true;
+}
+
+void TestDesignerWindow::frameShownAsPrinted()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, frame);
+    QFETCH(bool, framed);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    const int band = textObjects(*window.model(), 1).first().band;
+    QHash<QString, QString> attributes;
+    if (!frame.isEmpty())
+        attributes.insert(QStringLiteral("frame"), frame);
+    const ObjectRef object
+        = window.model()->addObject(band, kind, QRectF(0, 0, 20, 10), attributes);
+    QCOMPARE(window.model()->objectAttribute(object, "frame"), frame);
+    window.canvas()->setSelection({object});
+    for (const char *side : {"FrameLeft", "FrameTop", "FrameRight", "FrameBottom"}) {
+        auto *check = window.findChild<QCheckBox *>(QLatin1String(side));
+        QVERIFY(check);
+        QCOMPARE(check->isChecked(), framed);
+    }
 }
 
 void TestDesignerWindow::execEndsWhenClosed()
