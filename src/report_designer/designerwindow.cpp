@@ -39,19 +39,6 @@ const QString Section = QStringLiteral("Designer");
 const QString Caption = QStringLiteral("Editor předloh tisku");
 const QString ObjectsMimeType = QStringLiteral("application/x-report-objects");
 
-struct InsertKind
-{
-    const char *name; // action objectName
-    const char *text;
-    const char *kind;
-};
-const InsertKind InsertKinds[] = {{"InsertText", "Text", "text"},
-                                  {"InsertLine", "Line", "line"},
-                                  {"InsertRect", "Rectangle", "rect"},
-                                  {"InsertPicture", "Picture", "picture"},
-                                  {"InsertCheckBox", "Check box", "checkbox"},
-                                  {"InsertBarcode", "Bar code", "barcode"}};
-
 const char *const BandTexts[]
     = {"Report title",  "Page header",    "Column header", "Group header", "Master data",
        "Detail header", "Detail data",    "Detail footer", "Group footer", "Child band",
@@ -327,9 +314,10 @@ void DesignerWindow::Private::buildInsertMenu()
     insert->setObjectName(QStringLiteral("InsertMenu"));
     insertGroup = new QActionGroup(window);
     insertGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const InsertKind &kind : InsertKinds) {
-        const QString kindName = QLatin1String(kind.kind);
-        QAction *a = make(kind.name, kind.text, {}, [this, kindName](bool on) {
+    for (const ObjectKindInfo &kind : objectKinds()) {
+        const QString kindName = QLatin1String(kind.element);
+        const QByteArray name = QByteArray("Insert") + kind.namePrefix;
+        QAction *a = make(name.constData(), kind.title, {}, [this, kindName](bool on) {
             canvas->setInsertKind(on ? kindName : QString());
         });
         a->setCheckable(true);
@@ -454,10 +442,7 @@ void DesignerWindow::Private::buildToolBars()
         {"EditToolBar",
          "Edit",
          {"Cut", "Copy", "Paste", "Delete", nullptr, "BringToFront", "SendToBack"}},
-        {"InsertToolBar",
-         "Insert",
-         {"InsertText", "InsertLine", "InsertRect", "InsertPicture", "InsertCheckBox",
-          "InsertBarcode"}},
+        {"InsertToolBar", "Insert", {}}, // one button per kind of object
         {"AlignToolBar",
          "Align",
          {"AlignLeft", "AlignHCenter", "AlignRight", "AlignTop", "AlignVCenter", "AlignBottom",
@@ -466,6 +451,8 @@ void DesignerWindow::Private::buildToolBars()
     for (const auto &spec : bars) {
         QToolBar *bar = window->addToolBar(report::tr(spec.title));
         bar->setObjectName(QLatin1String(spec.name));
+        if (spec.actions.isEmpty())
+            bar->addActions(insertGroup->actions());
         for (const char *name : spec.actions) {
             if (name)
                 bar->addAction(actions.value(QLatin1String(name)));

@@ -133,12 +133,12 @@ const QList<ObjectKindInfo> &objectKinds()
 {
     using K = ObjectSpec::Kind;
     static const QList<ObjectKindInfo> kinds = {
-        {K::Text, "text", "Text", {40, 5}},
-        {K::Line, "line", "Line", {40, 0}},
-        {K::Rect, "rect", "Rect", {30, 15}},
-        {K::Picture, "picture", "Picture", {30, 20}},
-        {K::CheckBox, "checkbox", "CheckBox", {5, 5}},
-        {K::Barcode, "barcode", "Barcode", {40, 12}},
+        {K::Text, "text", "Text", {40, 5}, "Text"},
+        {K::Line, "line", "Line", {40, 0}, "Line"},
+        {K::Rect, "rect", "Rect", {30, 15}, "Rectangle"},
+        {K::Picture, "picture", "Picture", {30, 20}, "Picture"},
+        {K::CheckBox, "checkbox", "CheckBox", {5, 5}, "Check box"},
+        {K::Barcode, "barcode", "Barcode", {40, 12}, "Bar code"},
     };
     return kinds;
 }

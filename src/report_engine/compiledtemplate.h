@@ -57,13 +57,14 @@ struct ObjectSpec
 
 // The kinds of object a band may hold, one row each, read by the compiler, the designer's model
 // and its canvas: the element's name in the XML, the prefix of the names the designer gives new
-// objects, and the size (mm) a new object takes when placed with a click.
+// objects, the size (mm) a new object takes when placed with a click, and the kind's title.
 struct ObjectKindInfo
 {
     ObjectSpec::Kind kind;
     const char *element;
     const char *namePrefix;
     QSizeF defaultSize;
+    const char *title; // English, shown through report::tr
 };
 const QList<ObjectKindInfo> &objectKinds();
 // The row of an element's name; null for an element the engine does not draw (kept in the XML).
