@@ -222,13 +222,15 @@ void CanvasCache::rebuild()
         if (band.type != BandType::Unknown && page && compiledBand < page->bands.size())
             spec = &page->bands[compiledBand++];
         // The model and the compiler take a band's objects by the same rule (isObjectElement),
-        // so the n-th object of one is the n-th of the other.
+        // so the n-th object of one is the n-th of the other; an object of another kind there
+        // would be drawn as an outline only.
         for (int i = 0; i < m_model->objectCount(b); ++i) {
             const ObjectRef ref {b, i};
             Object object;
             object.kind = m_model->objectKind(ref);
             object.rect = m_model->objectRect(ref);
-            if (spec && i < spec->objects.size())
+            const ObjectKindInfo *info = objectKindInfo(object.kind);
+            if (spec && i < spec->objects.size() && info && spec->objects[i].kind == info->kind)
                 draw(object, ref, spec->objects[i]);
             band.objects.append(object);
         }

@@ -16,7 +16,8 @@
 // resized with handles, snapped to the grid and to other objects (with guide lines while
 // dragging). Every change goes through the model, so it is one undo step. The bands stand in the
 // order they print, whatever order the template holds them in. Its parts: canvascache (drawn
-// objects), canvasgeometry (zoom, pixels and mm), canvassnapping, canvasgestures, canvasdrop.
+// objects), canvasgeometry (zoom, pixels and mm), canvassnapping, canvasgestures, canvasdrop,
+// canvaspainting.
 namespace report {
 
 // A field, variable or system value dragged from the designer's data tree.

@@ -11,8 +11,8 @@
 #include <functional>
 
 // What the canvas's parts share: the model, the selection, the current band and the insert
-// mode, and the parts themselves (cache, geometry, snapping, gestures, drops). The widget's
-// painting is in designercanvas.cpp.
+// mode, and the parts themselves (cache, geometry, snapping, gestures, drops). Its painting is in
+// canvaspainting.cpp, the widget's events and public calls in designercanvas.cpp.
 namespace report {
 
 // A strip beside the viewport that the canvas paints.
