@@ -1,6 +1,5 @@
 #include "designercanvas_p.h"
 
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
