@@ -101,8 +101,9 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         r.bindDataset(DataSource2, nullptr);
     });
     QString error;
-    if (!r.load(templateFile, &error)) {
-        ShowInfo(QStringLiteral("Tisk"), error);
+    QString details;
+    if (!r.load(templateFile, &error, &details)) {
+        ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         return true;
     }
     r.clearVariables();
@@ -128,8 +129,9 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         std::unique_ptr<report::ReportBuilder> builder
             = r.prepare(QGuiApplication::applicationDisplayName());
         const QString creator = QStringLiteral("Lumeta ") + WebBaseAddress();
-        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error))
-            ShowInfo(QStringLiteral("Tisk"), error);
+        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error,
+                              &details))
+            ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         else
             reportProblems(builder->document());
         break;

@@ -203,8 +203,10 @@ Thlavni::Thlavni(QWidget *parent) : QMainWindow(parent)
     hlavni = this;
     setObjectName(QStringLiteral("hlavni"));
     SetExceptionDetailsReader([](const std::exception &error) {
-        const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error);
-        return db ? db->details() : QString();
+        if (const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error))
+            return db->details();
+        const auto *file = dynamic_cast<const FileError *>(&error);
+        return file ? file->details() : QString();
     });
     resize(VychoziVelikost);
     setMinimumSize(VychoziVelikost);

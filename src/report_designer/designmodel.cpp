@@ -2,11 +2,11 @@
 
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
+#include "utilities/safefilewriter.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -595,27 +595,18 @@ QString DesignModel::fileName() const
     return d->fileName;
 }
 
-bool DesignModel::save(const QString &path, QString *error)
+bool DesignModel::save(const QString &path, QString *error, QString *details)
 {
     const QString target = path.isEmpty() ? d->fileName : path;
-    auto fail = [&](const QString &why) {
+    try {
+        writeFileSafely(target, d->serialized());
+    } catch (const FileError &e) {
         if (error)
-            *error = QStringLiteral("Předlohu \"%1\" nelze uložit: %2").arg(target, why);
+            *error = e.message();
+        if (details)
+            *details = e.details();
         return false;
-    };
-    if (target.isEmpty())
-        return fail(QStringLiteral("není zadán název souboru."));
-    const QByteArray data = d->serialized();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
     }
-    if (!file.commit())
-        return fail(file.errorString());
     d->fileName = target;
     d->stack->setClean();
     return true;

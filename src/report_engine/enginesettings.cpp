@@ -58,6 +58,9 @@ bool writeSettings(const QString &section, const QHash<QString, QString> &values
     }
     try {
         IniFile ini(fileNameSetting());
+        // A file it refused to read (a FIFO, a folder, a huge file) is left alone: not written.
+        if (!ini.refusal().isEmpty())
+            return false;
         for (auto it = values.begin(); it != values.end(); ++it)
             ini.writeString(section, it.key(), it.value());
         ini.save();

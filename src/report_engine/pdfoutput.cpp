@@ -2,11 +2,11 @@
 
 #include "painter.h"
 
-#include <QDir>
+#include "utilities/safefilewriter.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 
@@ -16,24 +16,22 @@ namespace {
 
 constexpr int PdfDpi = 1200;
 
-QString failure(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Soubor PDF \"%1\" nelze uložit. %2")
-        .arg(QDir::toNativeSeparators(fileName), reason);
-}
-
 // Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
 // `written` of each page once it is in the file.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
-                const std::function<void(int)> &written, QString *error)
+                const std::function<void(int)> &written, QString *error, QString *details)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    SafeFileWriter file(fileName);
+    const auto fail = [&](const FileError &e) {
         if (error)
-            *error = failure(fileName, file.errorString());
+            *error = e.message();
+        if (details)
+            *details = e.details();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.error());
     QPdfWriter writer(&file);
     writer.setResolution(PdfDpi);
     writer.setTitle(title);
@@ -44,10 +42,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->pageSize(index) : QSizeF(210, 297)));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, QStringLiteral("Zápis dokumentu PDF nelze zahájit."));
-        return false;
+        file.cancel();
+        return fail(FileError::writing(fileName, 0, QStringLiteral("QPainter::begin")));
     }
     bool first = true;
     while (index >= 0) {
@@ -64,18 +60,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         index = next();
     }
     painter.end();
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = failure(fileName, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.error());
     return true;
 }
 
@@ -89,16 +75,17 @@ QPageLayout pageLayoutFor(QSizeF sizeMm)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error)
+bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error,
+              QString *details)
 {
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, {}, error);
+        [&]() -> const Document & { return doc; }, {}, error, details);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error)
+              QString *error, QString *details)
 {
     int written = 0;
     bool producing = !producer.document().finished();
@@ -128,7 +115,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             return next();
         },
         [&]() -> const Document & { return producer.document(); },
-        [&](int page) { producer.releasePage(page); }, error);
+        [&](int page) { producer.releasePage(page); }, error, details);
 }
 
 } // namespace report

@@ -650,9 +650,10 @@ private slots:
 
         QCOMPARE(app.dialogs.seen.size(), before + 1);
         QCOMPARE(app.dialogs.seen.last().title, QString("Tisk"));
-        QVERIFY2(
-            app.dialogs.seen.last().text.startsWith("Soubor PDF \"" + PdfName + "\" nelze uložit."),
-            qPrintable(app.dialogs.seen.last().text));
+        QCOMPARE(app.dialogs.seen.last().text,
+                 "Na disku není dost místa pro soubor \"" + PdfName
+                     + "\". Uvolněte místo na disku nebo zvolte jiný disk.");
+        QVERIFY(!app.dialogs.seen.last().expandedText.isEmpty());
         QCOMPARE(readFile(PdfName), old);
         QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
 #endif

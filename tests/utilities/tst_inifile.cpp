@@ -201,9 +201,9 @@ private slots:
         ini.writeString(QStringLiteral("Nastaveni"), QStringLiteral("VychoziDatum"),
                         QStringLiteral("0"));
         ini.save();
+        // The changed line keeps its own line end, the last line stays without one.
         QByteArray expected = original;
-        expected.replace("VychoziDatum=1\r", "VychoziDatum=0\n");
-        expected.append('\n');
+        expected.replace("VychoziDatum=1\r", "VychoziDatum=0\r");
         QCOMPARE(readBytes(fileName), expected);
     }
 
@@ -365,9 +365,11 @@ private slots:
             ini.save();
             QFAIL("no error");
         } catch (const IniError &error) {
-            QVERIFY(QString::fromUtf8(error.what())
-                        .startsWith(QStringLiteral("Soubor nastavení \"") + fileName
-                                    + QStringLiteral("\" nelze uložit: ")));
+            QCOMPARE(error.message(),
+                     QStringLiteral("Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. "
+                                    "Zvolte existující složku.")
+                         .arg(fileName, blocker));
+            QVERIFY(!error.details().isEmpty());
         }
         QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist1")),
                  QStringLiteral("a"));
