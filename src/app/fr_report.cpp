@@ -84,8 +84,18 @@ void TFR::NastavitJazykTisku(qint32 Index)
         return;
     const QString file = AdresarProgramu + QStringLiteral("Lokalizace") + QDir::separator()
         + QLatin1String(language) + QStringLiteral(".xml");
-    if (QFileInfo(file).isFile())
-        report::loadTranslations(file);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (report::loadTranslations(file))
+        return;
+    // Said here, when the module starts: no dialog may open while a report is being made.
+    report::clearTranslations();
+    ShowWarning(QStringLiteral("Kontrola součástí programu"), QStringLiteral("Upozornění"),
+                QStringLiteral("Soubor s texty oken tisku \"%1\" nelze použít: není obyčejným "
+                               "souborem s překladem. Okna tisku a návrháře budou anglicky.")
+                    .arg(QDir::toNativeSeparators(file)),
+                QStringLiteral("Nedostatek napravíte správnou instalací produktu."));
 }
 
 bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,

@@ -1,16 +1,7 @@
 #include "inifile.h"
 
+#include "regularfile.h"
 #include "textroutines.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#    include <cerrno>
-#    include <fcntl.h>
-#    include <sys/stat.h>
-#    include <unistd.h>
-#endif
 
 namespace {
 
@@ -96,61 +87,20 @@ IniFile::IniFile(const QString &fileName) : m_fileName(fileName), m_lineEnd(defa
 
 QByteArray IniFile::readBytes()
 {
-    const QString notRegular = QStringLiteral("není obyčejným souborem");
-    const QString tooLarge = QStringLiteral("je větší než 1 MiB");
-
-    // Looked at before opening: opening a FIFO waits for a writer and a device may never end.
-    const QFileInfo info(m_fileName);
-    if (!info.exists())
-        return {};
-    if (!info.isFile()) {
-        m_refusal = notRegular;
-        return {};
-    }
-    if (info.size() > MaxFileSize) {
-        m_refusal = tooLarge;
-        return {};
-    }
-
-    QFile file(m_fileName);
-#ifdef Q_OS_UNIX
-    // The name may stand for something else by now: open without waiting and look again.
-    const int fd
-        = ::open(QFile::encodeName(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwReadError(m_fileName, qt_error_string(errno));
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throwReadError(m_fileName, qt_error_string(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        m_refusal = notRegular;
-        return {};
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throwReadError(m_fileName, file.errorString());
-    }
-#else
-    if (!file.open(QIODevice::ReadOnly))
-        throwReadError(m_fileName, file.errorString());
-#endif
-    // At most one byte past the limit, in case the file grew after the look.
     QByteArray bytes;
-    while (bytes.size() <= MaxFileSize) {
-        const QByteArray chunk = file.read(MaxFileSize + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError)
-        throwReadError(m_fileName, file.errorString());
-    if (bytes.size() > MaxFileSize) {
-        m_refusal = tooLarge;
-        return {};
+    QString systemText;
+    switch (readRegularFile(m_fileName, MaxFileSize, &bytes, &systemText)) {
+    case RegularFileRead::Read:
+    case RegularFileRead::Missing:
+        break;
+    case RegularFileRead::NotRegular:
+        m_refusal = QStringLiteral("není obyčejným souborem");
+        break;
+    case RegularFileRead::TooLarge:
+        m_refusal = QStringLiteral("je větší než 1 MiB");
+        break;
+    case RegularFileRead::Failed:
+        throwReadError(m_fileName, systemText);
     }
     return bytes;
 }
