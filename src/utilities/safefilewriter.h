@@ -40,6 +40,10 @@ public:
     ~SafeFileWriter() override;
 
     QString fileName() const { return m_fileName; }
+    // Where the bytes are until commit(): writes are unbuffered, so the file holds every byte
+    // written so far and may be read by name (say, to find the end of a PDF before appending an
+    // incremental update). The target itself in the direct fallback; empty when not open.
+    QString temporaryFileName() const { return m_direct ? m_target : m_tempName; }
 
     // Without a temporary file beside it, an existing writable file in a folder that refuses
     // new files is truncated and written in place (the old contents cannot be kept then).

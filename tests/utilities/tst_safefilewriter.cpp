@@ -95,6 +95,7 @@ private slots:
         QCOMPARE(file.write("nový"), qint64(QByteArray("nový").size()));
         QCOMPARE(file.size(), qint64(QByteArray("nový").size()));
         QCOMPARE(readFile(target), QByteArray("starý"));
+        QCOMPARE(readFile(file.temporaryFileName()), QByteArray("nový"));
         QCOMPARE(file.write(" obsah"), 6);
         QVERIFY(file.commit());
 
