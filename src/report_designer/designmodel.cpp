@@ -601,11 +601,7 @@ bool DesignModel::save(const QString &path, QString *error, QString *details)
     try {
         writeFileSafely(target, d->serialized());
     } catch (const FileError &e) {
-        if (error)
-            *error = e.message();
-        if (details)
-            *details = e.details();
-        return false;
+        return e.report(error, details);
     }
     d->fileName = target;
     d->stack->setClean();

@@ -23,15 +23,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
                 const std::function<void(int)> &written, QString *error, QString *details)
 {
     SafeFileWriter file(fileName);
-    const auto fail = [&](const FileError &e) {
-        if (error)
-            *error = e.message();
-        if (details)
-            *details = e.details();
-        return false;
-    };
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.error());
+        return file.error().report(error, details);
     QPdfWriter writer(&file);
     writer.setResolution(PdfDpi);
     writer.setTitle(title);
@@ -42,8 +35,11 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->pageSize(index) : QSizeF(210, 297)));
     QPainter painter;
     if (!painter.begin(&writer)) {
+        const FileError e = file.failed()
+            ? file.error()
+            : FileError::writing(fileName, 0, QStringLiteral("QPdfWriter: QPainter::begin"));
         file.cancel();
-        return fail(FileError::writing(fileName, 0, QStringLiteral("QPainter::begin")));
+        return e.report(error, details);
     }
     bool first = true;
     while (index >= 0) {
@@ -61,7 +57,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     }
     painter.end();
     if (!file.commit())
-        return fail(file.error());
+        return file.error().report(error, details);
     return true;
 }
 

@@ -64,11 +64,7 @@ bool Report::save(const QString &path, QString *error, QString *details) const
         writeFileSafely(path, writeXml(m_root));
         return true;
     } catch (const FileError &e) {
-        if (error)
-            *error = e.message();
-        if (details)
-            *details = e.details();
-        return false;
+        return e.report(error, details);
     }
 }
 

@@ -31,6 +31,15 @@ FileError::FileError(const QString &message, const QString &details)
     : std::runtime_error(message.toStdString()), m_details(details)
 { }
 
+bool FileError::report(QString *message, QString *details) const
+{
+    if (message)
+        *message = this->message();
+    if (details)
+        *details = m_details;
+    return false;
+}
+
 FileError FileError::writing(const QString &fileName, int systemError, const QString &systemText,
                              bool opening)
 {

@@ -12,6 +12,9 @@ public:
     explicit FileError(const QString &message, const QString &details = QString());
     QString message() const { return QString::fromUtf8(what()); }
     QString details() const { return m_details; }
+    // Puts the message and details where a caller's out-parameters point (either may be null)
+    // and returns false, for writers that report through them: `return e.report(error, details);`
+    bool report(QString *message, QString *details) const;
 
     // The one mapping of a failed write to what the user reads: read-only file or folder, a
     // folder in place of the file, a missing folder, a full disk (ENOSPC, EFBIG, EDQUOT), or
