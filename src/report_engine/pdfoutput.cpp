@@ -1,6 +1,7 @@
 #include "pdfoutput.h"
 
 #include "painter.h"
+#include "pdfstamp.h"
 
 #include "utilities/safefilewriter.h"
 
@@ -25,7 +26,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     SafeFileWriter file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return file.error().report(error, details);
-    QPdfWriter writer(&file);
+    PdfStamp stamp(&file);
+    QPdfWriter writer(&stamp);
     writer.setResolution(PdfDpi);
     writer.setTitle(title);
     writer.setCreator(creator);
@@ -56,6 +58,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         index = next();
     }
     painter.end();
+    // A failed write, the stamp's too, shows at the commit: the writer's failures stick.
+    stamp.finish(pdfProducer());
     if (!file.commit())
         return file.error().report(error, details);
     return true;
