@@ -395,14 +395,18 @@ private slots:
             *row("card") << language << "Akce_Tisk2" << QStringList {"Vrtačka Ř1"} << true
                          << common + QStringList {"7. 3. 2024", "7. 3. 2025", "7. 3. 2026", "0,95",
                                                   "0,31",       "0,12",       "NEVYHOVUJE"}
-                         << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician}
+                         << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician,
+                                         "Bez záznam"}
                          << QStringList {"CK-0042"};
             *row("all protocols") << language << "Akce_Report1" << all << true
                                   << common + verdicts
                     + QStringList {"0,12", "1,50", "7. 3. 2026", "14. 2. 2026", "nevyhovuje"}
                                   << QStringList {"0,95", "0,31", otherTechnician} << QStringList();
+            // The cable has no records: its card says so instead of an empty table.
             *row("all cards") << language << "Akce_Report2" << all << true
-                              << common + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50"}
+                              << common
+                    + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50",
+                                   cz ? "Bez záznamů" : "Bez záznamov"}
                               << QStringList {otherTechnician}
                               << QStringList {"CK-0042", "CK-0043", "CK-0044"};
             *row("short list") << language << "Akce_Report3" << all << false
