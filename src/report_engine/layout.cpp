@@ -7,7 +7,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace report {
 
@@ -746,7 +748,9 @@ private:
     }
 
     // Objects that stood below a text that grew move down with it (and with what moved it), so
-    // that a long note pushes the rest of its band down instead of running over it.
+    // that a long note pushes the rest of its band down instead of running over it. Taken in
+    // order of their tops, each object asks for the largest push among those before it that end
+    // above it: a prefix maximum over the bottoms, so n log n in the objects of the band.
     template<typename Placement>
     void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements)
     {
@@ -756,20 +760,30 @@ private:
             anyGrowth = anyGrowth || p.growth > Epsilon;
         if (!anyGrowth)
             return;
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        std::vector<std::size_t> byTop(n);
+        std::iota(byTop.begin(), byTop.end(), std::size_t(0));
+        std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
             return placements[a].top < placements[b].top;
         });
+        std::vector<double> bottoms(n);
+        for (std::size_t i = 0; i < n; ++i)
+            bottoms[i] = placements[i].bottom;
+        std::sort(bottoms.begin(), bottoms.end());
+        // Fenwick tree of prefix maxima over the objects' bottoms, in sorted order.
+        std::vector<double> pushBelow(n + 1, 0.0);
         std::vector<double> shift(n, 0.0);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = order[k];
-            for (std::size_t m = 0; m < k; ++m) {
-                const std::size_t g = order[m];
-                if (placements[g].bottom <= placements[i].top + Epsilon)
-                    shift[i] = qMax(shift[i], shift[g] + placements[g].growth);
-            }
+        for (const std::size_t i : byTop) {
+            const std::size_t above = std::size_t(
+                std::upper_bound(bottoms.cbegin(), bottoms.cend(), placements[i].top + Epsilon)
+                - bottoms.cbegin());
+            for (std::size_t k = above; k > 0; k &= k - 1)
+                shift[i] = qMax(shift[i], pushBelow[k]);
+            const double push = shift[i] + placements[i].growth;
+            const std::size_t at = std::size_t(
+                std::lower_bound(bottoms.cbegin(), bottoms.cend(), placements[i].bottom)
+                - bottoms.cbegin());
+            for (std::size_t k = at + 1; k <= n; k += k & (~k + 1))
+                pushBelow[k] = qMax(pushBelow[k], push);
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (shift[i] <= Epsilon)
