@@ -23,10 +23,11 @@ QString failure(const QString &fileName, const QString &reason)
 }
 
 // Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
-// `written` of each page once it is in the file.
+// `written` of each page once it is in the file, and `progress` how far the run has got.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
-                const std::function<void(int)> &written, QString *error)
+                const std::function<void(int)> &written, const PdfProgress &progress,
+                QString *error)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -50,6 +51,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         return false;
     }
     bool first = true;
+    int pagesWritten = 0;
     while (index >= 0) {
         doc = &document();
         if (!first) {
@@ -61,6 +63,14 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         paintPage(painter, *doc, index);
         if (written)
             written(index);
+        ++pagesWritten;
+        if (progress && !progress(pagesWritten, doc->pageCount())) {
+            painter.end();
+            file.cancelWriting();
+            if (error)
+                error->clear();
+            return false;
+        }
         index = next();
     }
     painter.end();
@@ -89,16 +99,17 @@ QPageLayout pageLayoutFor(QSizeF sizeMm)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error)
+bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error,
+              const PdfProgress &progress)
 {
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, {}, error);
+        [&]() -> const Document & { return doc; }, {}, progress, error);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error)
+              QString *error, const PdfProgress &progress)
 {
     int written = 0;
     bool producing = !producer.document().finished();
@@ -128,7 +139,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             return next();
         },
         [&]() -> const Document & { return producer.document(); },
-        [&](int page) { producer.releasePage(page); }, error);
+        [&](int page) { producer.releasePage(page); }, progress, error);
 }
 
 } // namespace report

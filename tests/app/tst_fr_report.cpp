@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -623,6 +624,56 @@ private slots:
         QVERIFY(written.startsWith("%PDF-"));
         QVERIFY(written.trimmed().endsWith("%%EOF"));
         QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+    }
+
+    // The progress window appears only once the run has taken its delay; "Zrušit" there stops
+    // the export and leaves the old file as it was, without a message.
+    void stoppedPdfExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped at the first page") << 0 << true;
+        QTest::newRow("shown and let run") << 0 << false;
+        QTest::newRow("over before the window appears") << 60000 << true;
+    }
+    void stoppedPdfExportKeepsTheOldFile()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, stop);
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        w->RezimTisku = rmPdfExport;
+        const QByteArray old = "starý soubor";
+        writeFile(PdfName, old);
+        QList<ProgressRequest> asked;
+        setProgressInterceptor(
+            [&](const ProgressRequest &request) {
+                asked.append(request);
+                return stop;
+            },
+            delayMs);
+        const auto uninstall = qScopeGuard([] { setProgressInterceptor({}); });
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Report3")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+        if (delayMs > 0) {
+            QCOMPARE(asked.size(), 0);
+            QVERIFY(readFile(PdfName).startsWith("%PDF-"));
+            return;
+        }
+        QCOMPARE(asked.size(), 1); // the short list of three appliances is one page
+        QCOMPARE(asked.first().done, 1);
+        QCOMPARE(asked.first().total, 1);
+        QCOMPARE(asked.first().text, QStringLiteral("Strana 1 z 1"));
+        QCOMPARE(asked.first().caption, QStringLiteral("Tisk"));
+        if (stop)
+            QCOMPARE(readFile(PdfName), old);
+        else
+            QVERIFY(readFile(PdfName).startsWith("%PDF-"));
     }
 
     // A write that fails part way (the file size limit stands in for a full disk) leaves the

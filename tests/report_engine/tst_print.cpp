@@ -41,6 +41,7 @@ private slots:
     void pages_data();
     void pages();
     void cancelled();
+    void stoppedWhilePrinting();
 };
 
 void TestPrint::noPrinterInstalled()
@@ -134,6 +135,39 @@ void TestPrint::cancelled()
     QVERIFY(!printDocument(doc, printer));
     QCOMPARE(answers.requests.size(), 1);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// "Zrušit" in the progress window after the second page: the third is never sent, and the stop
+// is no failure to report.
+void TestPrint::stoppedWhilePrinting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
+    Document doc;
+    sample::fillPages(doc, 3);
+    doc.setFinished(true);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QList<ProgressRequest> asked;
+    setProgressInterceptor([&](const ProgressRequest &request) {
+        asked.append(request);
+        return request.done == 2;
+    });
+    Answering answers(ModalResult::Ok);
+    const bool printed = printDocument(doc, printer);
+    setProgressInterceptor({});
+    QVERIFY(!printed);
+    QCOMPARE(answers.requests.size(), 1); // the print dialog, no message after it
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].name, QStringLiteral("RunProgress"));
+    QCOMPARE(asked[1].done, 2);
+    QCOMPARE(asked[1].total, 3);
+    if (QFileInfo::exists(path)) {
+        QString text;
+        SAMPLE_RUN_TOOL(text, "pdftotext", path, "-");
+        QVERIFY2(!text.contains(QStringLiteral("Obsah strany 3")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestPrint)
