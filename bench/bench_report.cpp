@@ -288,7 +288,9 @@ public:
         if (m_withFloor) {
             // The same pages laid out again, untimed, and reduced to what the floor draws.
             std::unique_ptr<report::ReportBuilder> again = prepare();
-            again->runToEnd();
+            const double layout = bench::seconds([&] { again->runToEnd(); });
+            if (qEnvironmentVariableIsSet("BENCH_REPORT_TRACE"))
+                std::fprintf(stderr, "layout alone: %.3f s\n", layout);
             std::vector<report::FontSpec> fonts;
             const std::vector<FloorPage> pages = floorPages(again->document(), fonts);
             if (int(pages.size()) != m_result.pages)

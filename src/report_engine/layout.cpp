@@ -155,74 +155,129 @@ public:
         m_page = &m_spec.pages.first();
         for (const QImage &image : std::as_const(m_spec.pictures))
             m_doc.addPicture(image);
+        for (auto it = m_data.datasets.cbegin(); it != m_data.datasets.cend(); ++it) {
+            m_sourceIndex.insert(it.key(), int(m_tables.size()));
+            m_tables.push_back(it.value() && it.value()->isActive() ? it.value() : nullptr);
+        }
+        m_rows.assign(m_tables.size(), -1);
+        m_time = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
+        for (auto it = m_data.variables.cbegin(); it != m_data.variables.cend(); ++it)
+            m_variableValues.push_back(it.value());
         classifyBands();
+        bindNames();
     }
 
     // ---- ExpressionContext ----
     bool field(const QString &source, const QString &name, QVariant &value) const override
     {
-        const dataset::MemTable *table = m_data.datasets.value(source);
-        if (!table || !table->isActive())
-            return false;
-        const int f = table->fieldIndex(name);
+        const int slot = fieldSlot(source, name);
+        return slot >= 0 && fieldAt(slot, value);
+    }
+
+    int fieldSlot(const QString &source, const QString &name) const override
+    {
+        const int index = sourceIndex(source);
+        const dataset::MemTable *table = index >= 0 ? m_tables[std::size_t(index)] : nullptr;
+        const int f = table ? table->fieldIndex(name) : -1;
         if (f < 0)
-            return false;
-        const int row = m_rows.value(source, -1);
-        value = row >= 0 && row < table->recordCount() ? table->valueAt(row, f) : QVariant();
+            return -1;
+        const FieldSlot wanted {index, f};
+        const auto known = std::find(m_fieldSlots.cbegin(), m_fieldSlots.cend(), wanted);
+        if (known != m_fieldSlots.cend())
+            return int(known - m_fieldSlots.cbegin());
+        m_fieldSlots.push_back(wanted);
+        return int(m_fieldSlots.size()) - 1;
+    }
+
+    bool fieldAt(int slot, QVariant &value) const override
+    {
+        const FieldSlot &f = m_fieldSlots[std::size_t(slot)];
+        const dataset::MemTable *table = m_tables[std::size_t(f.source)];
+        const int row = m_rows[std::size_t(f.source)];
+        value = row >= 0 && row < table->recordCount() ? table->valueAt(row, f.field) : QVariant();
         return true;
+    }
+
+    int variableSlot(const QString &name) const override
+    {
+        for (int i = 0; i < int(std::size(SystemValues)); ++i) {
+            if (name.compare(QLatin1String(SystemValues[i]), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        const auto it = m_data.variables.constFind(name);
+        if (it == m_data.variables.cend())
+            return -1;
+        return int(std::size(SystemValues)) + int(std::distance(m_data.variables.cbegin(), it));
+    }
+
+    bool variableAt(int slot, QVariant &value) const override
+    {
+        switch (slot) {
+        case PageSlot:
+            value = qint64(m_doc.pageCount());
+            break;
+        case TotalPagesSlot:
+            value = TotalPagesPlaceholder;
+            break;
+        case LineSlot:
+            value = qint64(m_line);
+            break;
+        case DateSlot:
+            value = m_data.printedAt.date();
+            break;
+        case TimeSlot:
+            value = m_time;
+            break;
+        default:
+            value = m_variableValues[std::size_t(slot) - std::size(SystemValues)];
+        }
+        return true;
+    }
+
+    bool cachedAggregate(const void *aggregate, const QString &band, QVariant &value) const override
+    {
+        const auto it = m_aggregates.constFind({aggregate, aggregateScope(band)});
+        if (it == m_aggregates.cend())
+            return false;
+        value = *it;
+        return true;
+    }
+
+    void cacheAggregate(const void *aggregate, const QString &band,
+                        const QVariant &value) const override
+    {
+        // A group's values are not asked for again once it has ended: the cache stays small.
+        if (m_aggregates.size() >= 4096)
+            m_aggregates.clear();
+        m_aggregates.insert({aggregate, aggregateScope(band)}, value);
     }
 
     bool variable(const QString &name, QVariant &value) const override
     {
-        if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
-            value = qint64(m_doc.pageCount());
-        } else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
-            value = TotalPagesPlaceholder;
-        } else if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) {
-            value = qint64(m_line);
-        } else if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
-            value = m_data.printedAt.date();
-        } else if (name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
-            value = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
-        } else {
-            const auto it = m_data.variables.constFind(name);
-            if (it == m_data.variables.cend())
-                return false;
-            value = *it;
-        }
-        return true;
+        const int slot = variableSlot(name);
+        return slot >= 0 && variableAt(slot, value);
     }
 
     void forEachAggregateRow(const QString &band,
                              const std::function<void()> &perRow) const override
     {
-        const Scope *scope = &m_scope;
-        Scope named;
-        if (!band.isEmpty()) {
-            for (int i = 0; i < m_page->bands.size(); ++i) {
-                if (m_page->bands[i].name.compare(band, Qt::CaseInsensitive) == 0) {
-                    named = scopeOfBand(i);
-                    scope = &named;
-                    break;
-                }
+        const Scope scope = aggregateScope(band);
+        if (scope.source < 0)
+            return;
+        int &current = m_rows[std::size_t(scope.source)];
+        const int saved = current;
+        if (scope.rows) {
+            for (int row : *scope.rows) {
+                current = row;
+                perRow();
+            }
+        } else {
+            for (int row = scope.first; row < scope.last; ++row) {
+                current = row;
+                perRow();
             }
         }
-        if (scope->dataset.isEmpty())
-            return;
-        auto *self = const_cast<Impl *>(this);
-        const int saved = m_rows.value(scope->dataset, -1);
-        auto visit = [&](int row) {
-            self->m_rows[scope->dataset] = row;
-            perRow();
-        };
-        if (scope->rows) {
-            for (int row : *scope->rows)
-                visit(row);
-        } else {
-            for (int row = scope->first; row < scope->last; ++row)
-                visit(row);
-        }
-        self->m_rows[scope->dataset] = saved;
+        current = saved;
     }
 
     // ---- production ----
@@ -252,11 +307,60 @@ private:
     // The rows an aggregate covers: a range of the data source, or listed detail rows.
     struct Scope
     {
-        QString dataset;
+        int source = -1;
         int first = 0;
         int last = 0;
         const QList<int> *rows = nullptr;
+        bool operator==(const Scope &) const = default;
     };
+
+    struct AggregateKey
+    {
+        const void *aggregate;
+        Scope scope;
+        bool operator==(const AggregateKey &) const = default;
+        friend size_t qHash(const AggregateKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.aggregate, key.scope.source, key.scope.first,
+                              key.scope.last, key.scope.rows);
+        }
+    };
+
+    struct FieldSlot
+    {
+        int source;
+        int field;
+        bool operator==(const FieldSlot &) const = default;
+    };
+
+    // The system values, in the order of their slots; the report's variables follow them.
+    static constexpr const char *SystemValues[] = {"Page#", "TotalPages#", "Line#", "Date", "Time"};
+    enum { PageSlot, TotalPagesSlot, LineSlot, DateSlot, TimeSlot };
+
+    int sourceIndex(const QString &name) const { return m_sourceIndex.value(name, -1); }
+
+    // The rows an aggregate placed here covers: those of the band it names, else the current
+    // scope.
+    Scope aggregateScope(const QString &bandName) const
+    {
+        if (!bandName.isEmpty()) {
+            for (int i = 0; i < m_page->bands.size(); ++i) {
+                if (m_page->bands[i].name.compare(bandName, Qt::CaseInsensitive) == 0)
+                    return scopeOfBand(i);
+            }
+        }
+        return m_scope;
+    }
+
+    // Names are resolved once, here, for the whole job.
+    void bindNames()
+    {
+        for (const BandSpec &b : std::as_const(m_page->bands)) {
+            b.condition.bind(*this);
+            for (const ObjectSpec &object : b.objects)
+                object.text.bind(*this);
+        }
+    }
 
     struct Group
     {
@@ -322,6 +426,8 @@ private:
             owner = i;
         }
         const BandSpec *master = band(m_master);
+        m_masterSource = master ? sourceIndex(master->dataset) : -1;
+        m_detailSource = m_detail >= 0 ? sourceIndex(band(m_detail)->dataset) : -1;
         m_masterTable = master ? table(master->dataset) : nullptr;
         m_masterRows = m_masterTable ? m_masterTable->recordCount() : 0;
         if (const BandSpec *detail = band(m_detail)) {
@@ -379,10 +485,11 @@ private:
         if (!b)
             return s;
         if (index == m_detail && m_detailTable) {
-            s.dataset = b->dataset;
-            s.rows = &detailRowsOf(qMax(0, m_rows.value(band(m_master)->dataset, 0)));
+            s.source = m_detailSource;
+            s.rows = &detailRowsOf(
+                qMax(0, m_masterSource >= 0 ? m_rows[std::size_t(m_masterSource)] : 0));
         } else if (m_masterTable && m_master >= 0) {
-            s.dataset = band(m_master)->dataset;
+            s.source = m_masterSource;
             s.first = 0;
             s.last = m_masterRows;
         }
@@ -393,11 +500,14 @@ private:
     {
         Scope s;
         if (m_masterTable) {
-            s.dataset = band(m_master)->dataset;
+            s.source = m_masterSource;
             s.last = m_masterRows;
         }
         return s;
     }
+
+    int &masterRow() { return m_rows[std::size_t(m_masterSource)]; }
+    int &detailRow() { return m_rows[std::size_t(m_detailSource)]; }
 
     double bodyTop() const { return m_page->margins.top(); }
     double bodyBottom() const
@@ -413,7 +523,7 @@ private:
         case Phase::Start:
             // The first page's header already shows the first row, as later pages show theirs.
             if (m_masterRows > 0)
-                m_rows[band(m_master)->dataset] = 0;
+                masterRow() = 0;
             m_rowsOnPage = m_rows;
             startPage();
             if (m_title >= 0)
@@ -449,8 +559,7 @@ private:
 
     void masterRow(int row)
     {
-        const QString source = band(m_master)->dataset;
-        m_rows[source] = row;
+        masterRow() = row;
         // Which groups end before this row: the first level whose value changed, and all inner.
         int changed = m_groups.size();
         QStringList keys;
@@ -493,16 +602,15 @@ private:
         place(m_master);
 
         if (m_detail >= 0 && !details.isEmpty()) {
-            const QString detailSource = band(m_detail)->dataset;
             Scope detailScope;
-            detailScope.dataset = detailSource;
+            detailScope.source = m_detailSource;
             detailScope.rows = &details;
             m_scope = detailScope;
             if (m_detailHeader >= 0)
                 place(m_detailHeader);
             m_inDetails = true;
             for (int i = 0; i < details.size(); ++i) {
-                m_rows[detailSource] = details[i];
+                detailRow() = details[i];
                 m_line = i + 1;
                 place(m_detail);
             }
@@ -510,7 +618,7 @@ private:
             m_scope = detailScope;
             if (m_detailFooter >= 0)
                 place(m_detailFooter);
-            m_rows[detailSource] = -1;
+            detailRow() = -1;
         }
     }
 
@@ -525,34 +633,34 @@ private:
     // Footers of the groups from the innermost down to `level`, for the rows before `end`.
     void closeGroups(int level, int end)
     {
-        const QString source = m_master >= 0 ? band(m_master)->dataset : QString();
-        const int saved = m_rows.value(source, -1);
+        if (m_masterSource < 0)
+            return;
+        const int saved = masterRow();
         for (int g = int(m_groups.size()) - 1; g >= level; --g) {
             m_openGroups = g;
             if (m_groups[g].footer < 0)
                 continue;
             // A footer reads the group's last row, as it stood when the group ended.
-            m_rows[source] = end - 1;
+            masterRow() = end - 1;
             m_scope = groupScope(g, end);
             place(m_groups[g].footer);
         }
-        m_rows[source] = saved;
+        masterRow() = saved;
     }
 
     double measureMaster(int row, const QList<int> &details)
     {
         double height = render(m_master).height + childHeight(m_master);
         if (m_detail >= 0 && !details.isEmpty()) {
-            const QString source = band(m_detail)->dataset;
             if (m_detailHeader >= 0)
                 height += render(m_detailHeader).height + childHeight(m_detailHeader);
             for (int r : details) {
-                m_rows[source] = r;
+                detailRow() = r;
                 height += render(m_detail).height + childHeight(m_detail);
             }
             if (m_detailFooter >= 0)
                 height += render(m_detailFooter).height + childHeight(m_detailFooter);
-            m_rows[source] = -1;
+            detailRow() = -1;
         }
         Q_UNUSED(row);
         return height;
@@ -560,18 +668,17 @@ private:
 
     void keepGroupTogether(int g, int firstRow)
     {
-        const QString source = band(m_master)->dataset;
         double height = render(m_groups[g].header).height;
         const double limit = bodyBottom() - bodyTop();
         for (int r = firstRow; r < m_masterRows && height <= limit; ++r) {
-            m_rows[source] = r;
+            masterRow() = r;
             const BandSpec *header = band(m_groups[g].header);
             if (r > firstRow && header->condition.isValid()
                 && header->condition.evaluate(*this).toString() != m_groups[g].key)
                 break;
             height += render(m_master).height;
         }
-        m_rows[source] = firstRow;
+        masterRow() = firstRow;
         keepTogether(height);
     }
 
@@ -693,7 +800,7 @@ private:
             return;
         if (m_pageFooter >= 0) {
             // The footer belongs to the rows on its page, not to the row that opened the next.
-            const QHash<QString, int> current = m_rows;
+            const std::vector<int> current = m_rows;
             m_rows = m_rowsOnPage;
             RenderedBand rendered = render(m_pageFooter);
             put(rendered, bodyBottom());
@@ -999,8 +1106,16 @@ private:
     bool m_detailLinked = false;
     QHash<QString, QList<int>> m_detailIndex;
     QList<int> m_allDetailRows;
-    QHash<QString, int> m_rows; // current row of each data source
-    QHash<QString, int> m_rowsOnPage; // the rows of the last band placed on the page
+    // The bound data sources by index, and the current row of each: names are looked up once.
+    QHash<QString, int> m_sourceIndex;
+    std::vector<const dataset::MemTable *> m_tables; // null: unbound or closed
+    int m_masterSource = -1, m_detailSource = -1;
+    mutable std::vector<int> m_rows; // aggregates move them while they walk their rows
+    std::vector<int> m_rowsOnPage; // the rows of the last band placed on the page
+    mutable std::vector<FieldSlot> m_fieldSlots;
+    std::vector<QVariant> m_variableValues; // in the order of the job's variables
+    QString m_time;
+    mutable QHash<AggregateKey, QVariant> m_aggregates;
     Scope m_scope;
 };
 
