@@ -2,10 +2,10 @@
 
 #include "report_engine/compiledtemplate.h"
 #include "report_engine/painter.h"
+#include "report_engine/textmeasurer.h"
 #include "report_engine/translations.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -38,70 +38,6 @@ constexpr double FineStepMm = 0.1;
 const QColor SelectionColor(30, 110, 230);
 const QColor GuideColor(230, 0, 200);
 const QColor BadColor(220, 0, 0);
-
-// Text is measured as the layout measures it (text units at 72 dpi, hinting off), so a text
-// breaks into the same lines on the canvas as on paper.
-class TextMeasurer
-{
-public:
-    struct Font
-    {
-        QFont font;
-        std::unique_ptr<QFontMetricsF> metrics;
-    };
-
-    const Font &font(const FontSpec &fontSpec)
-    {
-        const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                                .arg(fontSpec.family)
-                                .arg(fontSpec.sizePt)
-                                .arg(fontSpec.bold)
-                                .arg(fontSpec.italic)
-                                .arg(fontSpec.underline)
-                                .arg(fontSpec.strikeOut);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end()) {
-            auto entry = std::make_shared<Font>();
-            entry->font = textUnitFont(fontSpec, Dpi);
-            entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &device());
-            it = m_fonts.insert(key, entry);
-        }
-        return **it;
-    }
-
-    QStringList lines(const Font &f, const QString &text, double width, bool wrap) const
-    {
-        QString normalized = text;
-        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const double units = width * TextUnitsPerMm;
-        if (!wrap)
-            return normalized.split(QLatin1Char('\n'));
-        QStringList result;
-        for (const QString &paragraph : normalized.split(QLatin1Char('\n'))) {
-            if (paragraph.isEmpty() || f.metrics->horizontalAdvance(paragraph) <= units) {
-                result.append(paragraph);
-                continue;
-            }
-            result.append(wrapParagraph(paragraph, f.font, &device(), units));
-        }
-        return result;
-    }
-
-private:
-    static constexpr int Dpi = 72;
-    static const QImage &device()
-    {
-        static const QImage image = [] {
-            QImage i(1, 1, QImage::Format_RGB32);
-            i.setDotsPerMeterX(qRound(Dpi / 0.0254));
-            i.setDotsPerMeterY(qRound(Dpi / 0.0254));
-            return i;
-        }();
-        return image;
-    }
-    QHash<QString, std::shared_ptr<Font>> m_fonts;
-};
 
 bool isNameStart(QChar c)
 {
@@ -584,34 +520,11 @@ public:
     void placeText(Item &item, const ObjectSpec &fontSpec, const Style &style, const QString &text)
     {
         const TextMeasurer::Font &font = measurer.font(style.font);
-        const double pad = fontSpec.padding;
-        const double width = std::max(0.0, item.rect.width() - 2 * pad);
+        const double width = std::max(0.0, item.rect.width() - 2 * fontSpec.padding);
         const QStringList lines
             = text.isEmpty() ? QStringList() : measurer.lines(font, text, width, fontSpec.wrap);
-        const double lineHeight = font.metrics->lineSpacing() / TextUnitsPerMm;
-        const double ascent = font.metrics->ascent() / TextUnitsPerMm;
-        const double inner = item.rect.height() - 2 * pad;
-        double y = item.rect.top() + pad;
         // A source longer than its box starts at the top, so its beginning stays readable.
-        const double free = std::max(0.0, inner - lines.size() * lineHeight);
-        if (fontSpec.align & Qt::AlignVCenter)
-            y += free / 2;
-        else if (fontSpec.align & Qt::AlignBottom)
-            y += free;
-        for (const QString &line : lines) {
-            TextLine placed;
-            placed.text = line;
-            placed.y = y + ascent;
-            placed.x = item.rect.left() + pad;
-            if (fontSpec.align & (Qt::AlignHCenter | Qt::AlignRight)) {
-                const double advance = font.metrics->horizontalAdvance(line) / TextUnitsPerMm;
-                placed.x
-                    += fontSpec.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
-            }
-            if (!line.isEmpty())
-                item.lines.push_back(std::move(placed));
-            y += lineHeight;
-        }
+        placeLines(item, lines, measurer, font, fontSpec.padding, fontSpec.align, true);
     }
 
     // Why the expressions of a text or value would not print their value; empty when fine.

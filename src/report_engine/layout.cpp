@@ -1,152 +1,30 @@
 #include "layout.h"
 
-#include "barcode.h"
-#include "painter.h"
+#include "bandrenderer.h"
+#include "datacursor.h"
 
 #include <dataset/memtable.h>
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <algorithm>
-#include <cmath>
-#include <numeric>
-
+// The pagination: walks the master rows (groups, details, children) through the data cursor,
+// has the band renderer make each band, and puts the bands on pages: headers and footers of
+// pages, groups and details, bands kept together or moved to a new page, a band taller than a
+// page cut and marked.
 namespace report {
 
 namespace {
 
-// Text is measured in the painter's units (hundredths of a millimetre) with hinting off, so
-// every device breaks lines where the layout did.
-constexpr double UnitsPerMm = TextUnitsPerMm;
-constexpr int MeasuringDpi = 72;
-
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(MeasuringDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(MeasuringDpi / 0.0254));
-        return image;
-    }();
-    return device;
-}
 constexpr double Epsilon = 0.01;
-const QString Ellipsis = QStringLiteral("…");
-
-struct MeasuredFont
-{
-    FontSpec fontSpec;
-    QFont font;
-    std::unique_ptr<QFontMetricsF> metrics;
-    // Advances of texts already measured: a column repeats its values (dates, results, units)
-    // and one cell is measured up to three times (fit, cut, alignment).
-    mutable QHash<QString, double> advances;
-
-    double advance(const QString &text) const
-    {
-        const auto it = advances.constFind(text);
-        if (it != advances.cend())
-            return *it;
-        // Bounded: unique values (names, serial numbers) must not grow it without end.
-        if (advances.size() >= 8192)
-            advances.clear();
-        const double units = metrics->horizontalAdvance(text);
-        advances.insert(text, units);
-        return units;
-    }
-};
-
-class TextMeasurer
-{
-public:
-    const MeasuredFont &font(const FontSpec &fontSpec)
-    {
-        // A template has a few fonts; comparing them is cheaper than building a key per text.
-        if (m_last && m_last->fontSpec == fontSpec)
-            return *m_last;
-        for (const std::unique_ptr<MeasuredFont> &f : m_fonts) {
-            if (f->fontSpec == fontSpec) {
-                m_last = f.get();
-                return *f;
-            }
-        }
-        auto entry = std::make_unique<MeasuredFont>();
-        entry->fontSpec = fontSpec;
-        // The font the painter draws with, measured on a device of the same resolution.
-        entry->font = textUnitFont(fontSpec, MeasuringDpi);
-        entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
-        m_fonts.push_back(std::move(entry));
-        m_last = m_fonts.back().get();
-        return *m_last;
-    }
-
-    // The lines of `text` within `width` mm (no limit when not wrapping).
-    QStringList lines(const MeasuredFont &f, const QString &text, double width, bool wrap)
-    {
-        QString normalized = text;
-        if (normalized.contains(QLatin1Char('\r'))) {
-            normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        }
-        const double units = width * UnitsPerMm;
-        if (!normalized.contains(QLatin1Char('\n')) && (!wrap || f.advance(normalized) <= units))
-            return {normalized};
-        if (!wrap)
-            return normalized.split(QLatin1Char('\n'));
-        QStringList result;
-        for (const QString &paragraph : normalized.split(QLatin1Char('\n'))) {
-            if (paragraph.isEmpty() || f.advance(paragraph) <= units) {
-                result.append(paragraph);
-                continue;
-            }
-            result.append(wrapParagraph(paragraph, f.font, &measuringDevice(), units));
-        }
-        return result;
-    }
-
-    double advance(const MeasuredFont &f, const QString &text) const
-    {
-        return f.advance(text) / UnitsPerMm;
-    }
-
-    QString elided(const MeasuredFont &f, const QString &text, double width) const
-    {
-        if (f.advance(text) <= width * UnitsPerMm)
-            return text;
-        QString cut = text;
-        while (!cut.isEmpty() && f.metrics->horizontalAdvance(cut + Ellipsis) > width * UnitsPerMm)
-            cut.chop(1);
-        return cut + Ellipsis;
-    }
-
-private:
-    std::vector<std::unique_ptr<MeasuredFont>> m_fonts;
-    const MeasuredFont *m_last = nullptr;
-};
-
-// One band made ready to place: items relative to the band's top, and its height.
-struct RenderedBand
-{
-    std::vector<Item> items;
-    double height = 0;
-};
-
-bool truthy(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false")
-        && v != QLatin1String("ne") && v != QLatin1String("no");
-}
 
 } // namespace
 
-class ReportBuilder::Impl : public ExpressionContext
+class ReportBuilder::Impl
 {
 public:
-    Impl(TemplateSpec compiled, JobData data) : m_spec(std::move(compiled)), m_data(std::move(data))
+    Impl(TemplateSpec compiled, JobData data)
+        : m_spec(std::move(compiled)), m_cursor(std::move(data), m_doc), m_renderer(m_doc, m_cursor)
     {
         m_doc.errors = m_spec.problems;
-        m_doc.title = m_data.title.isEmpty() ? m_spec.name : m_data.title;
+        m_doc.title = m_cursor.job().title.isEmpty() ? m_spec.name : m_cursor.job().title;
         if (m_spec.pages.isEmpty()) {
             m_phase = Phase::Done;
             m_doc.setFinished(true);
@@ -155,129 +33,7 @@ public:
         m_page = &m_spec.pages.first();
         for (const QImage &image : std::as_const(m_spec.pictures))
             m_doc.addPicture(image);
-        for (auto it = m_data.datasets.cbegin(); it != m_data.datasets.cend(); ++it) {
-            m_sourceIndex.insert(it.key(), int(m_tables.size()));
-            m_tables.push_back(it.value() && it.value()->isActive() ? it.value() : nullptr);
-        }
-        m_rows.assign(m_tables.size(), -1);
-        m_time = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
-        for (auto it = m_data.variables.cbegin(); it != m_data.variables.cend(); ++it)
-            m_variableValues.push_back(it.value());
         classifyBands();
-        bindNames();
-    }
-
-    // ---- ExpressionContext ----
-    bool field(const QString &source, const QString &name, QVariant &value) const override
-    {
-        const int slot = fieldSlot(source, name);
-        return slot >= 0 && fieldAt(slot, value);
-    }
-
-    int fieldSlot(const QString &source, const QString &name) const override
-    {
-        const int index = sourceIndex(source);
-        const dataset::MemTable *table = index >= 0 ? m_tables[std::size_t(index)] : nullptr;
-        const int f = table ? table->fieldIndex(name) : -1;
-        if (f < 0)
-            return -1;
-        const FieldSlot wanted {index, f};
-        const auto known = std::find(m_fieldSlots.cbegin(), m_fieldSlots.cend(), wanted);
-        if (known != m_fieldSlots.cend())
-            return int(known - m_fieldSlots.cbegin());
-        m_fieldSlots.push_back(wanted);
-        return int(m_fieldSlots.size()) - 1;
-    }
-
-    bool fieldAt(int slot, QVariant &value) const override
-    {
-        const FieldSlot &f = m_fieldSlots[std::size_t(slot)];
-        const dataset::MemTable *table = m_tables[std::size_t(f.source)];
-        const int row = m_rows[std::size_t(f.source)];
-        value = row >= 0 && row < table->recordCount() ? table->valueAt(row, f.field) : QVariant();
-        return true;
-    }
-
-    int variableSlot(const QString &name) const override
-    {
-        for (int i = 0; i < int(std::size(SystemValues)); ++i) {
-            if (name.compare(QLatin1String(SystemValues[i]), Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        const auto it = m_data.variables.constFind(name);
-        if (it == m_data.variables.cend())
-            return -1;
-        return int(std::size(SystemValues)) + int(std::distance(m_data.variables.cbegin(), it));
-    }
-
-    bool variableAt(int slot, QVariant &value) const override
-    {
-        switch (slot) {
-        case PageSlot:
-            value = qint64(m_doc.pageCount());
-            break;
-        case TotalPagesSlot:
-            value = TotalPagesPlaceholder;
-            break;
-        case LineSlot:
-            value = qint64(m_line);
-            break;
-        case DateSlot:
-            value = m_data.printedAt.date();
-            break;
-        case TimeSlot:
-            value = m_time;
-            break;
-        default:
-            value = m_variableValues[std::size_t(slot) - std::size(SystemValues)];
-        }
-        return true;
-    }
-
-    bool cachedAggregate(const void *aggregate, const QString &band, QVariant &value) const override
-    {
-        const auto it = m_aggregates.constFind({aggregate, aggregateScope(band)});
-        if (it == m_aggregates.cend())
-            return false;
-        value = *it;
-        return true;
-    }
-
-    void cacheAggregate(const void *aggregate, const QString &band,
-                        const QVariant &value) const override
-    {
-        // A group's values are not asked for again once it has ended: the cache stays small.
-        if (m_aggregates.size() >= 4096)
-            m_aggregates.clear();
-        m_aggregates.insert({aggregate, aggregateScope(band)}, value);
-    }
-
-    bool variable(const QString &name, QVariant &value) const override
-    {
-        const int slot = variableSlot(name);
-        return slot >= 0 && variableAt(slot, value);
-    }
-
-    void forEachAggregateRow(const QString &band,
-                             const std::function<void()> &perRow) const override
-    {
-        const Scope scope = aggregateScope(band);
-        if (scope.source < 0)
-            return;
-        int &current = m_rows[std::size_t(scope.source)];
-        const int saved = current;
-        if (scope.rows) {
-            for (int row : *scope.rows) {
-                current = row;
-                perRow();
-            }
-        } else {
-            for (int row = scope.first; row < scope.last; ++row) {
-                current = row;
-                perRow();
-            }
-        }
-        current = saved;
     }
 
     // ---- production ----
@@ -304,64 +60,6 @@ public:
 private:
     enum class Phase { Start, Rows, End, Done };
 
-    // The rows an aggregate covers: a range of the data source, or listed detail rows.
-    struct Scope
-    {
-        int source = -1;
-        int first = 0;
-        int last = 0;
-        const QList<int> *rows = nullptr;
-        bool operator==(const Scope &) const = default;
-    };
-
-    struct AggregateKey
-    {
-        const void *aggregate;
-        Scope scope;
-        bool operator==(const AggregateKey &) const = default;
-        friend size_t qHash(const AggregateKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.aggregate, key.scope.source, key.scope.first,
-                              key.scope.last, key.scope.rows);
-        }
-    };
-
-    struct FieldSlot
-    {
-        int source;
-        int field;
-        bool operator==(const FieldSlot &) const = default;
-    };
-
-    // The system values, in the order of their slots; the report's variables follow them.
-    static constexpr const char *SystemValues[] = {"Page#", "TotalPages#", "Line#", "Date", "Time"};
-    enum { PageSlot, TotalPagesSlot, LineSlot, DateSlot, TimeSlot };
-
-    int sourceIndex(const QString &name) const { return m_sourceIndex.value(name, -1); }
-
-    // The rows an aggregate placed here covers: those of the band it names, else the current
-    // scope.
-    Scope aggregateScope(const QString &bandName) const
-    {
-        if (!bandName.isEmpty()) {
-            for (int i = 0; i < m_page->bands.size(); ++i) {
-                if (m_page->bands[i].name.compare(bandName, Qt::CaseInsensitive) == 0)
-                    return scopeOfBand(i);
-            }
-        }
-        return m_scope;
-    }
-
-    // Names are resolved once, here, for the whole job.
-    void bindNames()
-    {
-        for (const BandSpec &b : std::as_const(m_page->bands)) {
-            b.condition.bind(*this);
-            for (const ObjectSpec &object : b.objects)
-                object.text.bind(*this);
-        }
-    }
-
     struct Group
     {
         int header = -1;
@@ -379,12 +77,6 @@ private:
                 return i;
         }
         return -1;
-    }
-
-    const dataset::MemTable *table(const QString &name) const
-    {
-        const dataset::MemTable *t = m_data.datasets.value(name);
-        return t && t->isActive() ? t : nullptr;
     }
 
     void classifyBands()
@@ -425,89 +117,8 @@ private:
                 m_children[owner] = i;
             owner = i;
         }
-        const BandSpec *master = band(m_master);
-        m_masterSource = master ? sourceIndex(master->dataset) : -1;
-        m_detailSource = m_detail >= 0 ? sourceIndex(band(m_detail)->dataset) : -1;
-        m_masterTable = master ? table(master->dataset) : nullptr;
-        m_masterRows = m_masterTable ? m_masterTable->recordCount() : 0;
-        if (const BandSpec *detail = band(m_detail)) {
-            if (const dataset::MemTable *details = table(detail->dataset)) {
-                buildDetailIndex(*detail, *details);
-            }
-        }
-        if (master && !master->dataset.isEmpty() && !m_data.datasets.contains(master->dataset))
-            m_doc.errors.append(
-                QStringLiteral("Zdroj dat \"%1\" není k dispozici.").arg(master->dataset));
+        m_cursor.setPage(*m_page, m_master, m_detail, m_doc.errors);
     }
-
-    // The detail rows of each master key, in the detail's order, found once per job.
-    void buildDetailIndex(const BandSpec &detail, const dataset::MemTable &details)
-    {
-        m_detailTable = &details;
-        m_detailLinked = !detail.masterField.isEmpty() && !detail.detailField.isEmpty();
-        if (!m_detailLinked) {
-            for (int r = 0; r < details.recordCount(); ++r)
-                m_allDetailRows.append(r);
-            return;
-        }
-        const int f = details.fieldIndex(detail.detailField);
-        if (f < 0) {
-            m_doc.errors.append(QStringLiteral("Pole \"%1\" pro spojení s hlavním záznamem "
-                                               "nebylo nalezeno.")
-                                    .arg(detail.detailField));
-            return;
-        }
-        for (int r = 0; r < details.recordCount(); ++r)
-            m_detailIndex[details.textAt(r, f)].append(r);
-    }
-
-    const QList<int> &detailRowsOf(int masterRow) const
-    {
-        static const QList<int> none;
-        if (!m_detailTable)
-            return none;
-        if (!m_detailLinked)
-            return m_allDetailRows;
-        const BandSpec *detail = band(m_detail);
-        if (!m_masterTable)
-            return none;
-        const int f = m_masterTable->fieldIndex(detail->masterField);
-        if (f < 0)
-            return none;
-        const auto it = m_detailIndex.constFind(m_masterTable->textAt(masterRow, f));
-        return it == m_detailIndex.cend() ? none : *it;
-    }
-
-    Scope scopeOfBand(int index) const
-    {
-        Scope s;
-        const BandSpec *b = band(index);
-        if (!b)
-            return s;
-        if (index == m_detail && m_detailTable) {
-            s.source = m_detailSource;
-            s.rows = &detailRowsOf(
-                qMax(0, m_masterSource >= 0 ? m_rows[std::size_t(m_masterSource)] : 0));
-        } else if (m_masterTable && m_master >= 0) {
-            s.source = m_masterSource;
-            s.first = 0;
-            s.last = m_masterRows;
-        }
-        return s;
-    }
-
-    Scope allMasterRows() const
-    {
-        Scope s;
-        if (m_masterTable) {
-            s.source = m_masterSource;
-            s.last = m_masterRows;
-        }
-        return s;
-    }
-
-    int &masterRow() { return m_rows[std::size_t(m_masterSource)]; }
-    int &detailRow() { return m_rows[std::size_t(m_detailSource)]; }
 
     double bodyTop() const { return m_page->margins.top(); }
     double bodyBottom() const
@@ -522,9 +133,9 @@ private:
         switch (m_phase) {
         case Phase::Start:
             // The first page's header already shows the first row, as later pages show theirs.
-            if (m_masterRows > 0)
-                masterRow() = 0;
-            m_rowsOnPage = m_rows;
+            if (m_cursor.masterRows() > 0)
+                m_cursor.masterRow() = 0;
+            m_rowsOnPage = m_cursor.rows();
             startPage();
             if (m_title >= 0)
                 place(m_title);
@@ -533,19 +144,19 @@ private:
                 place(m_columnHeader);
                 m_freshY = m_y;
             }
-            if (m_masterRows == 0 && m_noData >= 0)
+            if (m_cursor.masterRows() == 0 && m_noData >= 0)
                 place(m_noData);
-            m_phase = m_masterRows > 0 ? Phase::Rows : Phase::End;
+            m_phase = m_cursor.masterRows() > 0 ? Phase::Rows : Phase::End;
             break;
         case Phase::Rows:
-            masterRow(m_row++);
-            if (m_row >= m_masterRows) {
-                closeGroups(0, m_masterRows);
+            placeMasterRow(m_row++);
+            if (m_row >= m_cursor.masterRows()) {
+                closeGroups(0, m_cursor.masterRows());
                 m_phase = Phase::End;
             }
             break;
         case Phase::End:
-            m_scope = allMasterRows();
+            m_cursor.setScope(m_cursor.allMasterRows());
             if (m_summary >= 0)
                 place(m_summary);
             finishPage();
@@ -557,16 +168,16 @@ private:
         }
     }
 
-    void masterRow(int row)
+    void placeMasterRow(int row)
     {
-        masterRow() = row;
+        m_cursor.masterRow() = row;
         // Which groups end before this row: the first level whose value changed, and all inner.
         int changed = m_groups.size();
         QStringList keys;
         for (int g = 0; g < m_groups.size(); ++g) {
             const BandSpec *header = band(m_groups[g].header);
             const QVariant v
-                = header->condition.isValid() ? header->condition.evaluate(*this) : QVariant();
+                = header->condition.isValid() ? header->condition.evaluate(m_cursor) : QVariant();
             keys.append(v.toString());
             if (changed == m_groups.size() && (row == 0 || keys[g] != m_groups[g].key))
                 changed = g;
@@ -578,7 +189,7 @@ private:
             m_groups[g].firstRow = row;
             // Until its header is placed, a page break does not repeat it: it follows anyway.
             m_openGroups = g;
-            m_scope = groupScope(g, row);
+            m_cursor.setScope(groupScope(g, row));
             const BandSpec *header = band(m_groups[g].header);
             if (header->newPage && !pageIsFresh())
                 newPage();
@@ -594,58 +205,53 @@ private:
         const BandSpec *master = band(m_master);
         if (master->newPage && row > 0 && !pageIsFresh())
             newPage();
-        m_line = row + 1;
-        m_scope = allMasterRows();
-        const QList<int> &details = detailRowsOf(row);
+        m_cursor.setLine(row + 1);
+        m_cursor.setScope(m_cursor.allMasterRows());
+        const QList<int> &details = m_cursor.detailRowsOf(row);
         if (master->keepTogether)
             keepTogether(measureMaster(row, details));
         place(m_master);
 
         if (m_detail >= 0 && !details.isEmpty()) {
-            Scope detailScope;
-            detailScope.source = m_detailSource;
-            detailScope.rows = &details;
-            m_scope = detailScope;
+            const DataCursor::Scope detailScope = m_cursor.detailScope(details);
+            m_cursor.setScope(detailScope);
             if (m_detailHeader >= 0)
                 place(m_detailHeader);
             m_inDetails = true;
             for (int i = 0; i < details.size(); ++i) {
-                detailRow() = details[i];
-                m_line = i + 1;
+                m_cursor.detailRow() = details[i];
+                m_cursor.setLine(i + 1);
                 place(m_detail);
             }
             m_inDetails = false;
-            m_scope = detailScope;
+            m_cursor.setScope(detailScope);
             if (m_detailFooter >= 0)
                 place(m_detailFooter);
-            detailRow() = -1;
+            m_cursor.detailRow() = -1;
         }
     }
 
-    Scope groupScope(int g, int lastRow) const
+    DataCursor::Scope groupScope(int g, int lastRow) const
     {
-        Scope s = allMasterRows();
-        s.first = m_groups[g].firstRow;
-        s.last = lastRow;
-        return s;
+        return m_cursor.masterRange(m_groups[g].firstRow, lastRow);
     }
 
     // Footers of the groups from the innermost down to `level`, for the rows before `end`.
     void closeGroups(int level, int end)
     {
-        if (m_masterSource < 0)
+        if (m_master < 0 || m_cursor.masterRows() == 0)
             return;
-        const int saved = masterRow();
+        const int saved = m_cursor.masterRow();
         for (int g = int(m_groups.size()) - 1; g >= level; --g) {
             m_openGroups = g;
             if (m_groups[g].footer < 0)
                 continue;
             // A footer reads the group's last row, as it stood when the group ended.
-            masterRow() = end - 1;
-            m_scope = groupScope(g, end);
+            m_cursor.masterRow() = end - 1;
+            m_cursor.setScope(groupScope(g, end));
             place(m_groups[g].footer);
         }
-        masterRow() = saved;
+        m_cursor.masterRow() = saved;
     }
 
     double measureMaster(int row, const QList<int> &details)
@@ -655,12 +261,12 @@ private:
             if (m_detailHeader >= 0)
                 height += render(m_detailHeader).height + childHeight(m_detailHeader);
             for (int r : details) {
-                detailRow() = r;
+                m_cursor.detailRow() = r;
                 height += render(m_detail).height + childHeight(m_detail);
             }
             if (m_detailFooter >= 0)
                 height += render(m_detailFooter).height + childHeight(m_detailFooter);
-            detailRow() = -1;
+            m_cursor.detailRow() = -1;
         }
         Q_UNUSED(row);
         return height;
@@ -670,15 +276,15 @@ private:
     {
         double height = render(m_groups[g].header).height;
         const double limit = bodyBottom() - bodyTop();
-        for (int r = firstRow; r < m_masterRows && height <= limit; ++r) {
-            masterRow() = r;
+        for (int r = firstRow; r < m_cursor.masterRows() && height <= limit; ++r) {
+            m_cursor.masterRow() = r;
             const BandSpec *header = band(m_groups[g].header);
             if (r > firstRow && header->condition.isValid()
-                && header->condition.evaluate(*this).toString() != m_groups[g].key)
+                && header->condition.evaluate(m_cursor).toString() != m_groups[g].key)
                 break;
             height += render(m_master).height;
         }
-        masterRow() = firstRow;
+        m_cursor.masterRow() = firstRow;
         keepTogether(height);
     }
 
@@ -719,7 +325,7 @@ private:
             clip(rendered, available);
         put(rendered, m_y);
         m_y += rendered.height;
-        m_rowsOnPage = m_rows;
+        m_rowsOnPage = m_cursor.rows();
         if (const int child = m_children.value(index, -1); child >= 0)
             place(child);
     }
@@ -800,290 +406,34 @@ private:
             return;
         if (m_pageFooter >= 0) {
             // The footer belongs to the rows on its page, not to the row that opened the next.
-            const std::vector<int> current = m_rows;
-            m_rows = m_rowsOnPage;
+            const std::vector<int> current = m_cursor.rows();
+            m_cursor.setRows(m_rowsOnPage);
             RenderedBand rendered = render(m_pageFooter);
             put(rendered, bodyBottom());
-            m_rows = current;
+            m_cursor.setRows(current);
         }
+    }
+
+    // Renders band `index` for the current rows; a band cut at the page's foot is named.
+    RenderedBand render(int index)
+    {
+        const BandSpec &b = m_page->bands[index];
+        m_clippedName = b.name.isEmpty() ? bandTypeName(b.type) : b.name;
+        return m_renderer.render(b);
     }
 
     void newPage()
     {
         finishPage();
-        const Scope scope = m_scope;
+        const DataCursor::Scope scope = m_cursor.scope();
         startPage();
-        m_scope = scope;
-    }
-
-    // ---- one band ----
-    RenderedBand render(int index)
-    {
-        const BandSpec &bandSpec = m_page->bands[index];
-        m_clippedName = bandSpec.name.isEmpty() ? bandTypeName(bandSpec.type) : bandSpec.name;
-        RenderedBand result;
-        result.height = bandSpec.height;
-        // Where each item's object stood in the template, and by how much a text grew.
-        struct Placement
-        {
-            double top;
-            double bottom;
-            double growth;
-            bool stretch;
-        };
-        std::vector<Placement> placements;
-        for (const ObjectSpec &object : bandSpec.objects) {
-            const std::size_t before = result.items.size();
-            placeObject(object, result);
-            for (std::size_t i = before; i < result.items.size(); ++i) {
-                const double growth = result.items[i].kind == Item::Kind::Text
-                    ? qMax(0.0, result.items[i].rect.height() - object.rect.height())
-                    : 0.0;
-                placements.push_back(
-                    {object.rect.top(), object.rect.bottom(), growth, object.stretch});
-            }
-        }
-        shiftBelowGrownTexts(result, placements);
-        // The cells of a table row reach down to the row's grown height, so their frames meet.
-        for (std::size_t i = 0; i < placements.size(); ++i) {
-            Item &item = result.items[i];
-            if (placements[i].stretch && item.kind != Item::Kind::Line
-                && item.rect.bottom() < result.height)
-                item.rect.setBottom(result.height);
-        }
-        return result;
-    }
-
-    // Objects that stood below a text that grew move down with it (and with what moved it), so
-    // that a long note pushes the rest of its band down instead of running over it. Taken in
-    // order of their tops, each object asks for the largest push among those before it that end
-    // above it: a prefix maximum over the bottoms, so n log n in the objects of the band.
-    template<typename Placement>
-    void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements)
-    {
-        const std::size_t n = placements.size();
-        bool anyGrowth = false;
-        for (const Placement &p : placements)
-            anyGrowth = anyGrowth || p.growth > Epsilon;
-        if (!anyGrowth)
-            return;
-        std::vector<std::size_t> byTop(n);
-        std::iota(byTop.begin(), byTop.end(), std::size_t(0));
-        std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
-            return placements[a].top < placements[b].top;
-        });
-        std::vector<double> bottoms(n);
-        for (std::size_t i = 0; i < n; ++i)
-            bottoms[i] = placements[i].bottom;
-        std::sort(bottoms.begin(), bottoms.end());
-        // Fenwick tree of prefix maxima over the objects' bottoms, in sorted order.
-        std::vector<double> pushBelow(n + 1, 0.0);
-        std::vector<double> shift(n, 0.0);
-        for (const std::size_t i : byTop) {
-            const std::size_t above = std::size_t(
-                std::upper_bound(bottoms.cbegin(), bottoms.cend(), placements[i].top + Epsilon)
-                - bottoms.cbegin());
-            for (std::size_t k = above; k > 0; k &= k - 1)
-                shift[i] = qMax(shift[i], pushBelow[k]);
-            const double push = shift[i] + placements[i].growth;
-            const std::size_t at = std::size_t(
-                std::lower_bound(bottoms.cbegin(), bottoms.cend(), placements[i].bottom)
-                - bottoms.cbegin());
-            for (std::size_t k = at + 1; k <= n; k += k & (~k + 1))
-                pushBelow[k] = qMax(pushBelow[k], push);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (shift[i] <= Epsilon)
-                continue;
-            Item &item = result.items[i];
-            item.rect.translate(0, shift[i]);
-            for (TextLine &line : item.lines)
-                line.y += shift[i];
-            result.height = qMax(result.height, item.rect.bottom());
-        }
-    }
-
-    void placeObject(const ObjectSpec &object, RenderedBand &result)
-    {
-        {
-            switch (object.kind) {
-            case ObjectSpec::Kind::Text:
-                renderText(object, result);
-                break;
-            case ObjectSpec::Kind::Line: {
-                Item item;
-                item.kind = Item::Kind::Line;
-                item.rect = object.rect;
-                Style s = object.style;
-                s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
-                    ? object.style.frame.color
-                    : object.style.color;
-                item.style = m_doc.styleIndex(s);
-                result.items.push_back(std::move(item));
-                break;
-            }
-            case ObjectSpec::Kind::Rect: {
-                Item item;
-                item.kind = Item::Kind::Rect;
-                item.rect = object.rect;
-                item.style = m_doc.styleIndex(object.style);
-                result.items.push_back(std::move(item));
-                break;
-            }
-            case ObjectSpec::Kind::Picture: {
-                Item item;
-                item.kind = Item::Kind::Picture;
-                item.rect = object.rect;
-                item.style = m_doc.styleIndex(object.style);
-                item.resource = object.picture;
-                if (object.picture >= 0 && object.keepAspect) {
-                    const QImage &image = m_doc.picture(object.picture);
-                    QSizeF size
-                        = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
-                    item.rect = QRectF(object.rect.topLeft(), size);
-                }
-                if (object.picture < 0) {
-                    renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
-                    break;
-                }
-                result.items.push_back(std::move(item));
-                break;
-            }
-            case ObjectSpec::Kind::CheckBox: {
-                Item item;
-                item.kind = Item::Kind::CheckBox;
-                item.rect = object.rect;
-                item.style = m_doc.styleIndex(object.style);
-                item.checked = truthy(object.text.evaluate(*this));
-                result.items.push_back(std::move(item));
-                break;
-            }
-            case ObjectSpec::Kind::Barcode:
-                renderBarcode(object, result);
-                break;
-            }
-        }
-    }
-
-    void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result)
-    {
-        ObjectSpec marker = object;
-        marker.kind = ObjectSpec::Kind::Text;
-        marker.text = TextTemplate::parse(text);
-        marker.style.color = Qt::red;
-        marker.fit = ObjectSpec::Fit::Cut;
-        renderText(marker, result);
-    }
-
-    void renderBarcode(const ObjectSpec &object, RenderedBand &result)
-    {
-        const QString data = object.text.evaluate(*this);
-        if (data.trimmed().isEmpty())
-            return; // nothing to encode: the place stays empty, as for an empty text
-        const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
-        QString error;
-        std::optional<BarcodeShape> shape;
-        if (!type)
-            error = QStringLiteral("neznámý druh čárového kódu \"%1\"").arg(object.barcodeType);
-        else
-            shape = makeBarcode(*type, data, object.rect.size(), &error);
-        if (!shape) {
-            renderMarker(object, QStringLiteral("‹%1›").arg(error), result);
-            return;
-        }
-        Item item;
-        item.kind = Item::Kind::BarCode;
-        item.rect = object.rect;
-        item.style = m_doc.styleIndex(object.style);
-        item.resource = m_doc.addBarcode(std::move(*shape));
-        result.items.push_back(std::move(item));
-    }
-
-    void renderText(const ObjectSpec &object, RenderedBand &result)
-    {
-        const QString text = object.text.evaluate(*this, object.format);
-        Item item;
-        item.kind = Item::Kind::Text;
-        item.rect = object.rect;
-        item.hasTotalPages = text.contains(TotalPagesPlaceholder);
-        Style style = object.style;
-        const double pad = object.padding;
-        const double width = qMax(0.0, object.rect.width() - 2 * pad);
-        const MeasuredFont *font = &m_measurer.font(style.font);
-        // An empty text takes no line, so a growing one adds nothing to its band.
-        QStringList lines
-            = text.isEmpty() ? QStringList() : m_measurer.lines(*font, text, width, object.wrap);
-        double lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
-        const double boxHeight = qMax(0.0, object.rect.height() - 2 * pad);
-        auto fits = [&] {
-            return lines.size() * lineHeight <= boxHeight + Epsilon
-                && (object.wrap || std::all_of(lines.cbegin(), lines.cend(), [&](const QString &l) {
-                        return m_measurer.advance(*font, l) <= width + Epsilon;
-                    }));
-        };
-        if (object.fit == ObjectSpec::Fit::Shrink) {
-            while (!fits() && style.font.sizePt > 4) {
-                style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
-                font = &m_measurer.font(style.font);
-                lines = text.isEmpty() ? QStringList()
-                                       : m_measurer.lines(*font, text, width, object.wrap);
-                lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
-            }
-        }
-        if (object.fit == ObjectSpec::Fit::Grow) {
-            const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
-            if (needed > item.rect.height())
-                item.rect.setHeight(needed);
-            if (!object.wrap) {
-                for (QString &line : lines) {
-                    const QString cut = m_measurer.elided(*font, line, width);
-                    item.overflow = item.overflow || cut != line;
-                    line = cut;
-                }
-            }
-        } else if (!fits()) {
-            // Cut: as many lines as the box holds, the last one ending in "…", and marked.
-            const int room = qMax(1, int(std::floor((boxHeight + Epsilon) / lineHeight)));
-            if (lines.size() > room) {
-                lines = lines.mid(0, room);
-                lines.last() = m_measurer.elided(*font, lines.last() + Ellipsis, width);
-            }
-            for (QString &line : lines)
-                line = m_measurer.elided(*font, line, width);
-            item.overflow = true;
-        }
-        item.style = m_doc.styleIndex(style);
-
-        const double ascent = font->metrics->ascent() / UnitsPerMm;
-        const double contentHeight = lines.size() * lineHeight;
-        double y = item.rect.top() + pad;
-        const double inner = item.rect.height() - 2 * pad;
-        if (object.align & Qt::AlignVCenter)
-            y += (inner - contentHeight) / 2;
-        else if (object.align & Qt::AlignBottom)
-            y += inner - contentHeight;
-        item.lines.reserve(lines.size());
-        for (const QString &line : std::as_const(lines)) {
-            TextLine placed;
-            placed.text = line;
-            placed.y = y + ascent;
-            placed.x = item.rect.left() + pad;
-            if (object.align & (Qt::AlignHCenter | Qt::AlignRight)) {
-                const double advance = m_measurer.advance(*font, line);
-                placed.x += object.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
-            }
-            if (!line.isEmpty())
-                item.lines.push_back(std::move(placed));
-            y += lineHeight;
-        }
-        result.height = qMax(result.height, item.rect.bottom());
-        result.items.push_back(std::move(item));
+        m_cursor.setScope(scope);
     }
 
     TemplateSpec m_spec;
-    JobData m_data;
     Document m_doc;
-    TextMeasurer m_measurer;
+    DataCursor m_cursor;
+    BandRenderer m_renderer;
     const PageSpec *m_page = nullptr;
     Page *m_current = nullptr; // the page being filled, as made
     int m_currentIndex = -1;
@@ -1091,8 +441,6 @@ private:
     double m_y = 0;
     double m_freshY = 0;
     int m_row = 0;
-    int m_line = 0;
-    int m_masterRows = 0;
     int m_openGroups = 0;
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
     QString m_clippedName;
@@ -1101,22 +449,7 @@ private:
         m_noData = -1, m_master = -1, m_detail = -1, m_detailHeader = -1, m_detailFooter = -1;
     QList<Group> m_groups;
     QList<int> m_children;
-    const dataset::MemTable *m_masterTable = nullptr;
-    const dataset::MemTable *m_detailTable = nullptr;
-    bool m_detailLinked = false;
-    QHash<QString, QList<int>> m_detailIndex;
-    QList<int> m_allDetailRows;
-    // The bound data sources by index, and the current row of each: names are looked up once.
-    QHash<QString, int> m_sourceIndex;
-    std::vector<const dataset::MemTable *> m_tables; // null: unbound or closed
-    int m_masterSource = -1, m_detailSource = -1;
-    mutable std::vector<int> m_rows; // aggregates move them while they walk their rows
     std::vector<int> m_rowsOnPage; // the rows of the last band placed on the page
-    mutable std::vector<FieldSlot> m_fieldSlots;
-    std::vector<QVariant> m_variableValues; // in the order of the job's variables
-    QString m_time;
-    mutable QHash<AggregateKey, QVariant> m_aggregates;
-    Scope m_scope;
 };
 
 ReportBuilder::ReportBuilder(TemplateSpec compiled, JobData data)

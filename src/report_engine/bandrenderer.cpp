@@ -1,0 +1,259 @@
+#include "bandrenderer.h"
+
+#include "barcode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace report {
+
+namespace {
+
+constexpr double Epsilon = 0.01;
+const QString Ellipsis = QStringLiteral("…");
+
+bool truthy(const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false")
+        && v != QLatin1String("ne") && v != QLatin1String("no");
+}
+
+} // namespace
+
+BandRenderer::BandRenderer(Document &doc, const ExpressionContext &context)
+    : m_doc(doc), m_context(context)
+{ }
+
+RenderedBand BandRenderer::render(const BandSpec &bandSpec)
+{
+    RenderedBand result;
+    result.height = bandSpec.height;
+    std::vector<Placement> placements;
+    for (const ObjectSpec &object : bandSpec.objects) {
+        const std::size_t before = result.items.size();
+        placeObject(object, result);
+        for (std::size_t i = before; i < result.items.size(); ++i) {
+            const double growth = result.items[i].kind == Item::Kind::Text
+                ? qMax(0.0, result.items[i].rect.height() - object.rect.height())
+                : 0.0;
+            placements.push_back({object.rect.top(), object.rect.bottom(), growth, object.stretch});
+        }
+    }
+    shiftBelowGrownTexts(result, placements);
+    // The cells of a table row reach down to the row's grown height, so their frames meet.
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        Item &item = result.items[i];
+        if (placements[i].stretch && item.kind != Item::Kind::Line
+            && item.rect.bottom() < result.height)
+            item.rect.setBottom(result.height);
+    }
+    return result;
+}
+
+// Objects that stood below a text that grew move down with it (and with what moved it), so
+// that a long note pushes the rest of its band down instead of running over it. Taken in
+// order of their tops, each object asks for the largest push among those before it that end
+// above it: a prefix maximum over the bottoms, so n log n in the objects of the band.
+void BandRenderer::shiftBelowGrownTexts(RenderedBand &result,
+                                        const std::vector<Placement> &placements)
+{
+    const std::size_t n = placements.size();
+    bool anyGrowth = false;
+    for (const Placement &p : placements)
+        anyGrowth = anyGrowth || p.growth > Epsilon;
+    if (!anyGrowth)
+        return;
+    std::vector<std::size_t> byTop(n);
+    std::iota(byTop.begin(), byTop.end(), std::size_t(0));
+    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
+        return placements[a].top < placements[b].top;
+    });
+    std::vector<double> bottoms(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bottoms[i] = placements[i].bottom;
+    std::sort(bottoms.begin(), bottoms.end());
+    // Fenwick tree of prefix maxima over the objects' bottoms, in sorted order.
+    std::vector<double> pushBelow(n + 1, 0.0);
+    std::vector<double> shift(n, 0.0);
+    for (const std::size_t i : byTop) {
+        const std::size_t above = std::size_t(
+            std::upper_bound(bottoms.cbegin(), bottoms.cend(), placements[i].top + Epsilon)
+            - bottoms.cbegin());
+        for (std::size_t k = above; k > 0; k &= k - 1)
+            shift[i] = qMax(shift[i], pushBelow[k]);
+        const double push = shift[i] + placements[i].growth;
+        const std::size_t at
+            = std::size_t(std::lower_bound(bottoms.cbegin(), bottoms.cend(), placements[i].bottom)
+                          - bottoms.cbegin());
+        for (std::size_t k = at + 1; k <= n; k += k & (~k + 1))
+            pushBelow[k] = qMax(pushBelow[k], push);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (shift[i] <= Epsilon)
+            continue;
+        Item &item = result.items[i];
+        item.rect.translate(0, shift[i]);
+        for (TextLine &line : item.lines)
+            line.y += shift[i];
+        result.height = qMax(result.height, item.rect.bottom());
+    }
+}
+
+void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
+{
+    {
+        switch (object.kind) {
+        case ObjectSpec::Kind::Text:
+            renderText(object, result);
+            break;
+        case ObjectSpec::Kind::Line: {
+            Item item;
+            item.kind = Item::Kind::Line;
+            item.rect = object.rect;
+            Style s = object.style;
+            s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
+                ? object.style.frame.color
+                : object.style.color;
+            item.style = m_doc.styleIndex(s);
+            result.items.push_back(std::move(item));
+            break;
+        }
+        case ObjectSpec::Kind::Rect: {
+            Item item;
+            item.kind = Item::Kind::Rect;
+            item.rect = object.rect;
+            item.style = m_doc.styleIndex(object.style);
+            result.items.push_back(std::move(item));
+            break;
+        }
+        case ObjectSpec::Kind::Picture: {
+            Item item;
+            item.kind = Item::Kind::Picture;
+            item.rect = object.rect;
+            item.style = m_doc.styleIndex(object.style);
+            item.resource = object.picture;
+            if (object.picture >= 0 && object.keepAspect) {
+                const QImage &image = m_doc.picture(object.picture);
+                QSizeF size = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
+                item.rect = QRectF(object.rect.topLeft(), size);
+            }
+            if (object.picture < 0) {
+                renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
+                break;
+            }
+            result.items.push_back(std::move(item));
+            break;
+        }
+        case ObjectSpec::Kind::CheckBox: {
+            Item item;
+            item.kind = Item::Kind::CheckBox;
+            item.rect = object.rect;
+            item.style = m_doc.styleIndex(object.style);
+            item.checked = truthy(object.text.evaluate(m_context));
+            result.items.push_back(std::move(item));
+            break;
+        }
+        case ObjectSpec::Kind::Barcode:
+            renderBarcode(object, result);
+            break;
+        }
+    }
+}
+
+void BandRenderer::renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result)
+{
+    ObjectSpec marker = object;
+    marker.kind = ObjectSpec::Kind::Text;
+    marker.text = TextTemplate::parse(text);
+    marker.style.color = Qt::red;
+    marker.fit = ObjectSpec::Fit::Cut;
+    renderText(marker, result);
+}
+
+void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
+{
+    const QString data = object.text.evaluate(m_context);
+    if (data.trimmed().isEmpty())
+        return; // nothing to encode: the place stays empty, as for an empty text
+    const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
+    QString error;
+    std::optional<BarcodeShape> shape;
+    if (!type)
+        error = QStringLiteral("neznámý druh čárového kódu \"%1\"").arg(object.barcodeType);
+    else
+        shape = makeBarcode(*type, data, object.rect.size(), &error);
+    if (!shape) {
+        renderMarker(object, QStringLiteral("‹%1›").arg(error), result);
+        return;
+    }
+    Item item;
+    item.kind = Item::Kind::BarCode;
+    item.rect = object.rect;
+    item.style = m_doc.styleIndex(object.style);
+    item.resource = m_doc.addBarcode(std::move(*shape));
+    result.items.push_back(std::move(item));
+}
+
+void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
+{
+    const QString text = object.text.evaluate(m_context, object.format);
+    Item item;
+    item.kind = Item::Kind::Text;
+    item.rect = object.rect;
+    item.hasTotalPages = text.contains(TotalPagesPlaceholder);
+    Style style = object.style;
+    const double pad = object.padding;
+    const double width = qMax(0.0, object.rect.width() - 2 * pad);
+    const TextMeasurer::Font *font = &m_measurer.font(style.font);
+    // An empty text takes no line, so a growing one adds nothing to its band.
+    QStringList lines
+        = text.isEmpty() ? QStringList() : m_measurer.lines(*font, text, width, object.wrap);
+    double lineHeight = font->lineHeight();
+    const double boxHeight = qMax(0.0, object.rect.height() - 2 * pad);
+    auto fits = [&] {
+        return lines.size() * lineHeight <= boxHeight + Epsilon
+            && (object.wrap || std::all_of(lines.cbegin(), lines.cend(), [&](const QString &l) {
+                    return m_measurer.advance(*font, l) <= width + Epsilon;
+                }));
+    };
+    if (object.fit == ObjectSpec::Fit::Shrink) {
+        while (!fits() && style.font.sizePt > 4) {
+            style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
+            font = &m_measurer.font(style.font);
+            lines = text.isEmpty() ? QStringList()
+                                   : m_measurer.lines(*font, text, width, object.wrap);
+            lineHeight = font->lineHeight();
+        }
+    }
+    if (object.fit == ObjectSpec::Fit::Grow) {
+        const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
+        if (needed > item.rect.height())
+            item.rect.setHeight(needed);
+        if (!object.wrap) {
+            for (QString &line : lines) {
+                const QString cut = m_measurer.elided(*font, line, width);
+                item.overflow = item.overflow || cut != line;
+                line = cut;
+            }
+        }
+    } else if (!fits()) {
+        // Cut: as many lines as the box holds, the last one ending in "…", and marked.
+        const int room = qMax(1, int(std::floor((boxHeight + Epsilon) / lineHeight)));
+        if (lines.size() > room) {
+            lines = lines.mid(0, room);
+            lines.last() = m_measurer.elided(*font, lines.last() + Ellipsis, width);
+        }
+        for (QString &line : lines)
+            line = m_measurer.elided(*font, line, width);
+        item.overflow = true;
+    }
+    item.style = m_doc.styleIndex(style);
+
+    placeLines(item, lines, m_measurer, *font, pad, object.align);
+    result.height = qMax(result.height, item.rect.bottom());
+    result.items.push_back(std::move(item));
+}
+
+} // namespace report
