@@ -11,6 +11,8 @@ namespace report {
 namespace {
 
 constexpr double Epsilon = 0.01;
+// Smaller print is not readable on a card or a protocol.
+constexpr double MinShrinkPt = 6;
 const QString Ellipsis = QStringLiteral("…");
 
 bool truthy(const QString &value)
@@ -178,14 +180,17 @@ void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
     if (data.trimmed().isEmpty())
         return; // nothing to encode: the place stays empty, as for an empty text
     const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
+    if (!type) {
+        renderMarker(object,
+                     QStringLiteral("‹neznámý druh čárového kódu \"%1\"›").arg(object.barcodeType),
+                     result);
+        return;
+    }
     QString error;
-    std::optional<BarcodeShape> shape;
-    if (!type)
-        error = QStringLiteral("neznámý druh čárového kódu \"%1\"").arg(object.barcodeType);
-    else
-        shape = makeBarcode(*type, data, object.rect.size(), &error);
+    std::optional<BarcodeShape> shape
+        = makeBarcode(*type, data, object.rect.size(), &error, ReadableModuleMm);
     if (!shape) {
-        renderMarker(object, QStringLiteral("‹%1›").arg(error), result);
+        noteOmittedBarcode(object, data, error);
         return;
     }
     Item item;
@@ -196,14 +201,30 @@ void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
     result.items.push_back(std::move(item));
 }
 
+// A value the code cannot hold is a fault of the data, not of the template: the place stays
+// empty and the message after the run names what the code belongs to.
+void BandRenderer::noteOmittedBarcode(const ObjectSpec &object, const QString &data,
+                                      const QString &error)
+{
+    const QString subject = object.subject.evaluate(m_context).trimmed();
+    const QString where
+        = subject.isEmpty() ? QStringLiteral("na straně %1").arg(m_doc.pageCount()) : subject;
+    const QString message
+        = QStringLiteral("Čárový kód „%1“ %2 nebyl vytištěn: %3").arg(data, where, error);
+    if (!m_doc.omitted.contains(message)) // a band may be rendered more than once
+        m_doc.omitted.append(message);
+}
+
 void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
 {
     const QString text = object.text.evaluate(m_context, object.format);
     Item item;
     item.kind = Item::Kind::Text;
     item.rect = object.rect;
-    item.hasTotalPages = text.contains(TotalPagesPlaceholder);
+    item.hasTotalPages = showsTotalPages(text);
     Style style = object.style;
+    if (object.boldWhen.isValid() && truthy(object.boldWhen.evaluate(m_context).toString()))
+        style.font.bold = true;
     const double pad = object.padding;
     const double width = qMax(0.0, object.rect.width() - 2 * pad);
     const TextMeasurer::Font *font = &m_measurer.font(style.font);
@@ -218,20 +239,27 @@ void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
                     return m_measurer.advance(*font, l) <= width + Epsilon;
                 }));
     };
+    // Below the smallest readable size a shrinking text wraps and grows instead.
+    bool grows = object.fit == ObjectSpec::Fit::Grow;
     if (object.fit == ObjectSpec::Fit::Shrink) {
-        while (!fits() && style.font.sizePt > 4) {
-            style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
+        const double smallest = qMin(MinShrinkPt, style.font.sizePt);
+        while (!fits() && style.font.sizePt > smallest) {
+            style.font.sizePt = qMax(smallest, style.font.sizePt - 0.5);
             font = &m_measurer.font(style.font);
             lines = text.isEmpty() ? QStringList()
                                    : m_measurer.lines(*font, text, width, object.wrap);
             lineHeight = font->lineHeight();
         }
+        if (!fits()) {
+            grows = true;
+            lines = m_measurer.lines(*font, text, width, true);
+        }
     }
-    if (object.fit == ObjectSpec::Fit::Grow) {
+    if (grows) {
         const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
         if (needed > item.rect.height())
             item.rect.setHeight(needed);
-        if (!object.wrap) {
+        if (!object.wrap && object.fit == ObjectSpec::Fit::Grow) {
             for (QString &line : lines) {
                 const QString cut = m_measurer.elided(*font, line, width);
                 item.overflow = item.overflow || cut != line;

@@ -43,6 +43,7 @@ private:
     void placeObject(const ObjectSpec &object, RenderedBand &result);
     void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result);
     void renderBarcode(const ObjectSpec &object, RenderedBand &result);
+    void noteOmittedBarcode(const ObjectSpec &object, const QString &data, const QString &error);
     void renderText(const ObjectSpec &object, RenderedBand &result);
 
     Document &m_doc;

@@ -57,8 +57,11 @@ void DataCursor::setPage(const PageSpec &page, int master, int detail, QStringLi
     // Names are resolved once, here, for the whole job.
     for (const BandSpec &b : page.bands) {
         b.condition.bind(*this);
-        for (const ObjectSpec &object : b.objects)
+        for (const ObjectSpec &object : b.objects) {
             object.text.bind(*this);
+            object.boldWhen.bind(*this);
+            object.subject.bind(*this);
+        }
     }
 }
 
@@ -195,10 +198,10 @@ bool DataCursor::variableAt(int slot, QVariant &value) const
 {
     switch (slot) {
     case PageSlot:
-        value = qint64(m_doc.pageCount());
+        value = qint64(m_doc.pageCount() - m_doc.sectionFirstPage(m_section));
         break;
     case TotalPagesSlot:
-        value = TotalPagesPlaceholder;
+        value = m_section >= 0 ? sectionTotalPagesPlaceholder(m_section) : TotalPagesPlaceholder;
         break;
     case LineSlot:
         value = qint64(m_line);

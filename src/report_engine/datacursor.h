@@ -43,6 +43,8 @@ public:
     int &detailRow() { return m_rows[std::size_t(m_detailSource)]; }
     const QList<int> &detailRowsOf(int masterRow) const;
     void setLine(int line) { m_line = line; }
+    // The page numbering section Page# and TotalPages# count in (-1: the whole document).
+    void setSection(int section) { m_section = section; }
 
     // The current row of every source, to be put back later.
     const std::vector<int> &rows() const { return m_rows; }
@@ -110,6 +112,7 @@ private:
     std::vector<QVariant> m_variableValues; // in the order of the job's variables
     QString m_time;
     int m_line = 0;
+    int m_section = -1;
     Scope m_scope;
     mutable QHash<AggregateKey, QVariant> m_aggregates;
 

@@ -117,6 +117,8 @@ private:
                 m_children[owner] = i;
             owner = i;
         }
+        if (m_master >= 0 && m_page->bands[m_master].restartPageNumbers)
+            m_cursor.setSection(m_doc.startSection(0));
         m_cursor.setPage(*m_page, m_master, m_detail, m_doc.errors);
     }
 
@@ -203,8 +205,12 @@ private:
         m_openGroups = m_groups.size();
 
         const BandSpec *master = band(m_master);
-        if (master->newPage && row > 0 && !pageIsFresh())
+        if (master->newPage && row > 0 && !pageIsFresh()) {
+            m_sectionStartsOnNewPage = master->restartPageNumbers;
             newPage();
+        } else if (master->restartPageNumbers && pageIsFresh()) {
+            m_cursor.setSection(m_doc.startSection(m_currentIndex));
+        }
         m_cursor.setLine(row + 1);
         m_cursor.setScope(m_cursor.allMasterRows());
         const QList<int> &details = m_cursor.detailRowsOf(row);
@@ -377,6 +383,10 @@ private:
             m_doc.compactPage(m_currentIndex);
         m_current = &m_doc.addPage(m_page->size);
         m_currentIndex = m_doc.pageCount() - 1;
+        if (m_sectionStartsOnNewPage) {
+            m_cursor.setSection(m_doc.startSection(m_currentIndex));
+            m_sectionStartsOnNewPage = false;
+        }
         m_y = bodyTop();
         if (m_pageHeader >= 0)
             placeFixed(m_pageHeader);
@@ -443,6 +453,8 @@ private:
     int m_row = 0;
     int m_openGroups = 0;
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
+    // Whether the next page starts a new page numbering section.
+    bool m_sectionStartsOnNewPage = false;
     QString m_clippedName;
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,
