@@ -17,10 +17,10 @@ constexpr double Epsilon = 0.01;
 
 } // namespace
 
-class ReportBuilder::Impl
+class ReportBuilder::Private
 {
 public:
-    Impl(TemplateSpec compiled, JobData data)
+    Private(TemplateSpec compiled, JobData data)
         : m_spec(std::move(compiled)), m_cursor(std::move(data), m_doc), m_renderer(m_doc, m_cursor)
     {
         m_doc.errors = m_spec.problems;
@@ -465,7 +465,7 @@ private:
 };
 
 ReportBuilder::ReportBuilder(TemplateSpec compiled, JobData data)
-    : d(std::make_unique<Impl>(std::move(compiled), std::move(data)))
+    : d(std::make_unique<Private>(std::move(compiled), std::move(data)))
 { }
 
 ReportBuilder::~ReportBuilder() = default;
