@@ -103,64 +103,57 @@ void BandRenderer::shiftBelowGrownTexts(RenderedBand &result,
     }
 }
 
+Item BandRenderer::boxItem(Item::Kind kind, const ObjectSpec &object, const Style &style)
+{
+    Item item;
+    item.kind = kind;
+    item.rect = object.rect;
+    item.style = m_doc.styleIndex(style);
+    return item;
+}
+
 void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
 {
-    {
-        switch (object.kind) {
-        case ObjectSpec::Kind::Text:
-            renderText(object, result);
-            break;
-        case ObjectSpec::Kind::Line: {
-            Item item;
-            item.kind = Item::Kind::Line;
-            item.rect = object.rect;
-            Style s = object.style;
-            s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
-                ? object.style.frame.color
-                : object.style.color;
-            item.style = m_doc.styleIndex(s);
-            result.items.push_back(std::move(item));
-            break;
-        }
-        case ObjectSpec::Kind::Rect: {
-            Item item;
-            item.kind = Item::Kind::Rect;
-            item.rect = object.rect;
-            item.style = m_doc.styleIndex(object.style);
-            result.items.push_back(std::move(item));
+    switch (object.kind) {
+    case ObjectSpec::Kind::Text:
+        renderText(object, result);
+        break;
+    case ObjectSpec::Kind::Line: {
+        Style s = object.style;
+        s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
+            ? object.style.frame.color
+            : object.style.color;
+        result.items.push_back(boxItem(Item::Kind::Line, object, s));
+        break;
+    }
+    case ObjectSpec::Kind::Rect:
+        result.items.push_back(boxItem(Item::Kind::Rect, object, object.style));
+        break;
+    case ObjectSpec::Kind::Picture: {
+        if (object.picture < 0) {
+            renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
             break;
         }
-        case ObjectSpec::Kind::Picture: {
-            Item item;
-            item.kind = Item::Kind::Picture;
-            item.rect = object.rect;
-            item.style = m_doc.styleIndex(object.style);
-            item.resource = object.picture;
-            if (object.picture >= 0 && object.keepAspect) {
-                const QImage &image = m_doc.picture(object.picture);
-                QSizeF size = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
-                item.rect = QRectF(object.rect.topLeft(), size);
-            }
-            if (object.picture < 0) {
-                renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
-                break;
-            }
-            result.items.push_back(std::move(item));
-            break;
+        Item item = boxItem(Item::Kind::Picture, object, object.style);
+        item.resource = object.picture;
+        if (object.keepAspect) {
+            const QImage &image = m_doc.picture(object.picture);
+            const QSizeF size
+                = QSizeF(image.size()).scaled(object.rect.size(), Qt::KeepAspectRatio);
+            item.rect = QRectF(object.rect.topLeft(), size);
         }
-        case ObjectSpec::Kind::CheckBox: {
-            Item item;
-            item.kind = Item::Kind::CheckBox;
-            item.rect = object.rect;
-            item.style = m_doc.styleIndex(object.style);
-            item.checked = truthy(object.text.evaluate(m_context));
-            result.items.push_back(std::move(item));
-            break;
-        }
-        case ObjectSpec::Kind::Barcode:
-            renderBarcode(object, result);
-            break;
-        }
+        result.items.push_back(std::move(item));
+        break;
+    }
+    case ObjectSpec::Kind::CheckBox: {
+        Item item = boxItem(Item::Kind::CheckBox, object, object.style);
+        item.checked = truthy(object.text.evaluate(m_context));
+        result.items.push_back(std::move(item));
+        break;
+    }
+    case ObjectSpec::Kind::Barcode:
+        renderBarcode(object, result);
+        break;
     }
 }
 
@@ -193,10 +186,7 @@ void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
         noteOmittedBarcode(object, data, error);
         return;
     }
-    Item item;
-    item.kind = Item::Kind::BarCode;
-    item.rect = object.rect;
-    item.style = m_doc.styleIndex(object.style);
+    Item item = boxItem(Item::Kind::BarCode, object, object.style);
     item.resource = m_doc.addBarcode(std::move(*shape));
     result.items.push_back(std::move(item));
 }

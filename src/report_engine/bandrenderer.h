@@ -40,6 +40,7 @@ private:
     };
 
     void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements);
+    Item boxItem(Item::Kind kind, const ObjectSpec &object, const Style &style);
     void placeObject(const ObjectSpec &object, RenderedBand &result);
     void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result);
     void renderBarcode(const ObjectSpec &object, RenderedBand &result);
