@@ -15,13 +15,6 @@ constexpr double Epsilon = 0.01;
 constexpr double MinShrinkPt = 6;
 const QString Ellipsis = QStringLiteral("…");
 
-bool truthy(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false")
-        && v != QLatin1String("ne") && v != QLatin1String("no");
-}
-
 } // namespace
 
 BandRenderer::BandRenderer(Document &doc, const ExpressionContext &context)
@@ -147,7 +140,7 @@ void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
     }
     case ObjectSpec::Kind::CheckBox: {
         Item item = boxItem(Item::Kind::CheckBox, object, object.style);
-        item.checked = truthy(object.text.evaluate(m_context));
+        item.checked = flagValue(object.text.evaluate(m_context));
         result.items.push_back(std::move(item));
         break;
     }
@@ -213,7 +206,7 @@ void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
     item.rect = object.rect;
     item.hasTotalPages = showsTotalPages(text);
     Style style = object.style;
-    if (object.boldWhen.isValid() && truthy(object.boldWhen.evaluate(m_context).toString()))
+    if (object.boldWhen.isValid() && flagValue(object.boldWhen.evaluate(m_context).toString()))
         style.font.bold = true;
     const double pad = object.padding;
     const double width = qMax(0.0, object.rect.width() - 2 * pad);

@@ -9,9 +9,11 @@ namespace report {
 
 namespace {
 
-// The system values, in the order of their slots; the report's variables follow them.
-constexpr const char *SystemValues[] = {"Page#", "TotalPages#", "Line#", "Date", "Time"};
-enum { PageSlot, TotalPagesSlot, LineSlot, DateSlot, TimeSlot };
+// A variable's slot: the system values first, in their own order, then the report's variables.
+int systemValueCount()
+{
+    return int(systemValueNames().size());
+}
 
 } // namespace
 
@@ -184,36 +186,36 @@ bool DataCursor::variable(const QString &name, QVariant &value) const
 
 int DataCursor::variableSlot(const QString &name) const
 {
-    for (int i = 0; i < int(std::size(SystemValues)); ++i) {
-        if (name.compare(QLatin1String(SystemValues[i]), Qt::CaseInsensitive) == 0)
-            return i;
-    }
+    if (const std::optional<SystemValue> system = systemValueFromName(name))
+        return int(*system);
     const auto it = m_data.variables.constFind(name);
     if (it == m_data.variables.cend())
         return -1;
-    return int(std::size(SystemValues)) + int(std::distance(m_data.variables.cbegin(), it));
+    return systemValueCount() + int(std::distance(m_data.variables.cbegin(), it));
 }
 
 bool DataCursor::variableAt(int slot, QVariant &value) const
 {
-    switch (slot) {
-    case PageSlot:
+    if (slot >= systemValueCount()) {
+        value = m_variableValues[std::size_t(slot - systemValueCount())];
+        return true;
+    }
+    switch (SystemValue(slot)) {
+    case SystemValue::Page:
         value = qint64(m_doc.pageCount() - m_doc.sectionFirstPage(m_section));
         break;
-    case TotalPagesSlot:
+    case SystemValue::TotalPages:
         value = m_section >= 0 ? sectionTotalPagesPlaceholder(m_section) : TotalPagesPlaceholder;
         break;
-    case LineSlot:
+    case SystemValue::Line:
         value = qint64(m_line);
         break;
-    case DateSlot:
+    case SystemValue::Date:
         value = m_data.printedAt.date();
         break;
-    case TimeSlot:
+    case SystemValue::Time:
         value = m_time;
         break;
-    default:
-        value = m_variableValues[std::size_t(slot) - std::size(SystemValues)];
     }
     return true;
 }

@@ -18,10 +18,11 @@ QPageLayout pageLayoutFor(QSizeF sizeMm);
 using PdfProgress = std::function<bool(int written, int laidOut)>;
 
 // Writes every page of `doc` to a PDF file at 1200 dpi, each page of its own size, texts as text
-// with the fonts embedded. The document title becomes the PDF title, `creator` its creator. The
-// file is written to a temporary file that replaces `fileName` only once it is complete. On
-// failure returns false and sets `error` to a Czech text naming the file. Stopped by `progress`,
-// it returns false with `error` empty and leaves an existing file as it was.
+// with the fonts embedded, as PDF 1.7. The document title becomes the PDF title, `creator` its
+// creator, pdfProducer() its producer. The file is written to a temporary file that replaces
+// `fileName` only once it is complete. On failure returns false and sets `error` to a Czech
+// text naming the file. Stopped by `progress`, it returns false with `error` empty and leaves
+// an existing file as it was.
 bool writePdf(const Document &doc, const QString &fileName, const QString &creator,
               QString *error = nullptr, const PdfProgress &progress = {});
 
