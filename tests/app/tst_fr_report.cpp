@@ -150,6 +150,14 @@ void fillRegister(AppFixture &app)
     selectAppliance(w, drill);
 }
 
+// The three appliances, to be exported to a PDF whose name an old file has.
+void exportOverOldFile(AppFixture &app, Thlavni *w, const QByteArray &old)
+{
+    fillRegister(app);
+    w->RezimTisku = rmPdfExport;
+    writeFile(PdfName, old);
+}
+
 // The profile and settings the 27 variables come from, with quotes and Czech letters.
 void fillProfile(Thlavni *w)
 {
@@ -973,10 +981,8 @@ private slots:
         installResources(app);
         Thlavni *w = app.start();
         TFR module;
-        fillRegister(app);
-        w->RezimTisku = rmPdfExport;
         const QByteArray old = "starý soubor";
-        writeFile(PdfName, old);
+        exportOverOldFile(app, w, old);
         QList<ProgressRequest> asked;
         setProgressInterceptor(
             [&](const ProgressRequest &request) {
@@ -1016,10 +1022,8 @@ private slots:
         installResources(app);
         Thlavni *w = app.start();
         TFR module;
-        fillRegister(app);
-        w->RezimTisku = rmPdfExport;
         const QByteArray old = "starý soubor";
-        writeFile(PdfName, old);
+        exportOverOldFile(app, w, old);
 
         rlimit saved {};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);

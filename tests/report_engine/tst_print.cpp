@@ -30,6 +30,22 @@ struct Answering
     Answering &operator=(const Answering &) = delete;
 };
 
+// Three finished pages and a printer that writes what it receives to a PDF file of its own.
+struct PdfPrinting
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
+    Document doc;
+    QPrinter printer {QPrinter::HighResolution};
+    PdfPrinting()
+    {
+        sample::fillPages(doc, 3);
+        doc.setFinished(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+};
+
 } // namespace
 
 class TestPrint : public QObject
@@ -91,14 +107,8 @@ void TestPrint::pages()
     QFETCH(bool, lastFirst);
     QFETCH(QString, printed);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
-    Document doc;
-    sample::fillPages(doc, 3);
-    doc.setFinished(true);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    PdfPrinting run;
+    auto &[dir, path, doc, printer] = run;
     printer.setPrintRange(QPrinter::PrintRange(range));
     if (from > 0)
         printer.setFromTo(from, to);
@@ -141,14 +151,8 @@ void TestPrint::cancelled()
 // is no failure to report.
 void TestPrint::stoppedWhilePrinting()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
-    Document doc;
-    sample::fillPages(doc, 3);
-    doc.setFinished(true);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    PdfPrinting run;
+    auto &[dir, path, doc, printer] = run;
     QList<ProgressRequest> asked;
     setProgressInterceptor([&](const ProgressRequest &request) {
         asked.append(request);
