@@ -39,6 +39,8 @@ bool RunProgress::advance(int done, int total)
         m_window->setMinimumDuration(0);
         m_window->setAutoClose(false);
         m_window->setAutoReset(false);
+        m_window->setMaximum(qMax(1, total));
+        m_window->show();
     }
     m_window->setMaximum(qMax(1, total));
     m_window->setLabelText(text);
