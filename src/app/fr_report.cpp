@@ -93,8 +93,18 @@ void TFR::NastavitJazykTisku(qint32 Index)
         return;
     const QString file = AdresarProgramu + QStringLiteral("Lokalizace") + QDir::separator()
         + QLatin1String(language) + QStringLiteral(".xml");
-    if (QFileInfo(file).isFile())
-        report::loadTranslations(file);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (report::loadTranslations(file))
+        return;
+    // Said here, when the module starts: no dialog may open while a report is being made.
+    report::clearTranslations();
+    ShowWarning(QStringLiteral("Kontrola součástí programu"), QStringLiteral("Upozornění"),
+                QStringLiteral("Soubor s texty oken tisku \"%1\" nelze použít: není obyčejným "
+                               "souborem s překladem. Okna tisku a návrháře budou anglicky.")
+                    .arg(QDir::toNativeSeparators(file)),
+                QStringLiteral("Nedostatek napravíte správnou instalací produktu."));
 }
 
 bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
@@ -110,8 +120,9 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         r.bindDataset(DataSource2, nullptr);
     });
     QString error;
-    if (!r.load(templateFile, &error)) {
-        ShowInfo(QStringLiteral("Tisk"), error);
+    QString details;
+    if (!r.load(templateFile, &error, &details)) {
+        ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         return true;
     }
     r.clearVariables();
@@ -138,11 +149,11 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
             = r.prepare(QGuiApplication::applicationDisplayName());
         const QString creator = QStringLiteral("Lumeta ") + WebBaseAddress();
         report::RunProgress progress(QStringLiteral("Tisk"), QApplication::activeWindow());
-        if (report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error,
+        if (report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error, &details,
                              [&](int done, int total) { return progress.advance(done, total); }))
             reportProblems(builder->document());
         else if (!error.isEmpty())
-            ShowInfo(QStringLiteral("Tisk"), error);
+            ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         break;
     }
     case rmDesigner:

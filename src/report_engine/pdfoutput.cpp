@@ -3,11 +3,11 @@
 #include "painter.h"
 #include "pdfstamp.h"
 
-#include <QDir>
+#include "utilities/safefilewriter.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 
@@ -17,25 +17,16 @@ namespace {
 
 constexpr int PdfDpi = 1200;
 
-QString failure(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Soubor PDF \"%1\" nelze uložit. %2")
-        .arg(QDir::toNativeSeparators(fileName), reason);
-}
-
 // Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
 // `written` of each page once it is in the file, and `progress` how far the run has got.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
                 const std::function<void(int)> &written, const PdfProgress &progress,
-                QString *error)
+                QString *error, QString *details)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = failure(fileName, file.errorString());
-        return false;
-    }
+    SafeFileWriter file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.error().report(error, details);
     PdfStamp stamp(&file);
     QPdfWriter writer(&stamp);
     writer.setResolution(PdfDpi);
@@ -47,10 +38,11 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->pageSize(index) : QSizeF(210, 297)));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, QStringLiteral("Zápis dokumentu PDF nelze zahájit."));
-        return false;
+        const FileError e = file.failed()
+            ? file.error()
+            : FileError::writing(fileName, 0, QStringLiteral("QPdfWriter: QPainter::begin"));
+        file.cancel();
+        return e.report(error, details);
     }
     bool first = true;
     int pagesWritten = 0;
@@ -68,7 +60,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         ++pagesWritten;
         if (progress && !progress(pagesWritten, doc->pageCount())) {
             painter.end();
-            file.cancelWriting();
+            file.cancel();
             if (error)
                 error->clear();
             return false;
@@ -76,20 +68,10 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         index = next();
     }
     painter.end();
-    // A failed write shows in the file's error below; output not as expected stays as written.
+    // A failed write, the stamp's too, shows at the commit: the writer's failures stick.
     stamp.finish(pdfProducer());
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = failure(fileName, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return file.error().report(error, details);
     return true;
 }
 
@@ -104,16 +86,16 @@ QPageLayout pageLayoutFor(QSizeF sizeMm)
 }
 
 bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error,
-              const PdfProgress &progress)
+              QString *details, const PdfProgress &progress)
 {
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, {}, progress, error);
+        [&]() -> const Document & { return doc; }, {}, progress, error, details);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error, const PdfProgress &progress)
+              QString *error, QString *details, const PdfProgress &progress)
 {
     int written = 0;
     bool producing = !producer.document().finished();
@@ -143,7 +125,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             return next();
         },
         [&]() -> const Document & { return producer.document(); },
-        [&](int page) { producer.releasePage(page); }, progress, error);
+        [&](int page) { producer.releasePage(page); }, progress, error, details);
 }
 
 } // namespace report

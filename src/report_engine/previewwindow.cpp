@@ -494,9 +494,9 @@ bool PreviewWindow::exportPdf()
     writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
     QString error;
     RunProgress progress(report::tr("Export to PDF"), this);
-    const bool written = writePdf(document(), path, m_pdfCreator, &error, [&](int done, int total) {
-        return progress.advance(done, total);
-    });
+    const bool written
+        = writePdf(document(), path, m_pdfCreator, &error, nullptr,
+                   [&](int done, int total) { return progress.advance(done, total); });
     if (!written && !error.isEmpty())
         ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
     return written;
