@@ -4,6 +4,7 @@
 #include "painter.h"
 #include "pdfoutput.h"
 #include "printoutput.h"
+#include "runprogress.h"
 #include "translations.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"
@@ -523,12 +524,13 @@ bool PreviewWindow::exportPdf()
         return false;
     writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = writePdf(document(), path, m_pdfCreator, &error);
-    QApplication::restoreOverrideCursor();
+    RunProgress progress(report::tr("Export to PDF"), this);
+    const bool written
+        = writePdf(document(), path, m_pdfCreator, &error, nullptr,
+                   [&](int done, int total) { return progress.advance(done, total); });
     if (written)
         m_status->setText(report::tr("PDF saved: %1").arg(QDir::toNativeSeparators(path)));
-    else
+    else if (!error.isEmpty())
         ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
     return written;
 }

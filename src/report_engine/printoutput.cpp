@@ -2,6 +2,7 @@
 
 #include "painter.h"
 #include "pdfoutput.h"
+#include "runprogress.h"
 #include "translations.h"
 #include "utilities/dialogrun.h"
 #include "utilities/messages.h"
@@ -55,7 +56,8 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
     return pages;
 }
 
-bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error)
+bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error,
+                const std::function<bool(int printed, int total)> &progress)
 {
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
     if (pages.isEmpty()) {
@@ -94,6 +96,13 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         }
         scaleToMillimetres(painter, printer.logicalDpiX(), printer.logicalDpiY());
         paintPage(painter, doc, page);
+        if (progress && !progress(i + 1, int(sequence.size()))) {
+            printer.abort();
+            painter.end();
+            if (error)
+                error->clear();
+            return false;
+        }
     }
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error) {
@@ -125,8 +134,11 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
     if (runForm(std::move(dialog), [](QDialog &, int) {}) != ModalResult::Ok)
         return false;
     QString error;
-    if (!printPages(doc, printer, currentPage, &error)) {
-        ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error);
+    RunProgress progress(tr("Print"), parent);
+    if (!printPages(doc, printer, currentPage, &error,
+                    [&](int printed, int total) { return progress.advance(printed, total); })) {
+        if (!error.isEmpty())
+            ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error);
         return false;
     }
     return true;
