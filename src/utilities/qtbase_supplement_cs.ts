@@ -25,4 +25,11 @@
         <translation>Vazba na kratší straně</translation>
     </message>
 </context>
+<context>
+    <name>QPrintPropertiesWidget</name>
+    <message>
+        <source>Advanced</source>
+        <translation>Pokročilé</translation>
+    </message>
+</context>
 </TS>

@@ -81,6 +81,9 @@ void TestPrint::dialogInCzech()
         QVERIFY2(!texts.contains(QLatin1String(english)), english);
     QVERIFY2(texts.contains(QStringLiteral("Oboustranný tisk")), qPrintable(texts.join('|')));
     QVERIFY(texts.contains(QStringLiteral("Vazba na delší straně")));
+    // A tab of the printer's properties, opened from the dialog.
+    QCOMPARE(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+             QStringLiteral("Pokročilé"));
 }
 
 void TestPrint::pages_data()
