@@ -3,6 +3,7 @@
 #include "sampledocs.h"
 #include "utilities/dialogseam.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -58,7 +59,10 @@ public:
             = write(QStringLiteral("cupsd.conf"),
                     QStringLiteral("Listen %1\nListen 127.0.0.1:%2\nLogLevel info\nBrowsing No\n"
                                    "WebInterface No\n<Location />\n  Order allow,deny\n"
-                                   "  Allow all\n</Location>\n")
+                                   "  Allow all\n</Location>\n"
+                                   // Anyone may administer it: the tests stop and start queues.
+                                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                   "  </Limit>\n</Policy>\n")
                         .arg(socket())
                         .arg(port))
             && write(QStringLiteral("cups-files.conf"),
@@ -174,6 +178,13 @@ struct Answering
     }
 };
 
+// The folder of the test's print service; CUPS_SERVER names its socket for the whole run.
+QTemporaryDir &serviceRoot()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
 Document sampleDocument()
 {
     Document doc;
@@ -184,85 +195,19 @@ Document sampleDocument()
 
 } // namespace
 
-class TestPrintQueue : public QObject
+// The messages, without a print service.
+class TestPrintMessages : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
-
     void serviceDownBeforePrinting();
     void verdicts_data();
     void verdicts();
-    void printedThroughQueue();
-    void notPrinted_data();
-    void notPrinted();
-    void heldOnStoppedPrinter();
-    void noPrinterInstalled();
-
-private:
-    void requireService();
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<PrintService> m_service;
-    QString m_skipReason;
 };
 
-void TestPrintQueue::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_service = std::make_unique<PrintService>(m_dir.path());
-    // Before the first call into libcups, which reads it once.
-    qputenv("CUPS_SERVER", m_service->socket().toLocal8Bit());
-    if (PrintService::daemon().isEmpty()) {
-        m_skipReason = QStringLiteral("cupsd is not installed (Debian package cups-daemon)");
-        return;
-    }
-    for (const char *tool : {"lpadmin", "cupsreject", "cupsdisable"}) {
-        if (QStandardPaths::findExecutable(
-                QLatin1String(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
-                .isEmpty())
-            m_skipReason = QStringLiteral("%1 is not installed (Debian packages cups-client, "
-                                          "cups-bsd)")
-                               .arg(QLatin1String(tool));
-    }
-    if (!QFile::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
-        m_skipReason = QStringLiteral("the print service's cups-exec is missing");
-    if (m_skipReason.isEmpty())
-        QVERIFY(m_service->writeConfiguration());
-}
-
-// Every test starts with the service down; those that need it start it with one ready queue.
-void TestPrintQueue::init()
-{
-    m_service->stop();
-    QDir out(m_service->outputDir());
-    for (const QString &file : out.entryList(QDir::Files))
-        out.remove(file);
-}
-
-void TestPrintQueue::cleanupTestCase()
-{
-    m_service.reset();
-}
-
-void TestPrintQueue::requireService()
-{
-    if (!m_skipReason.isEmpty())
-        QSKIP(qPrintable(m_skipReason));
-    QVERIFY2(m_service->start(), qPrintable(m_service->log()));
-    QVERIFY(
-        m_service->admin(QStringLiteral("lpadmin"),
-                         {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                          QStringLiteral("tofile:") + m_service->outputDir()}));
-    QVERIFY(m_service->admin(QStringLiteral("cupsaccept"), {Queue}));
-    QVERIFY(m_service->admin(QStringLiteral("cupsenable"), {Queue}));
-}
-
 // Needs no service at all: its socket does not exist.
-void TestPrintQueue::serviceDownBeforePrinting()
+void TestPrintMessages::serviceDownBeforePrinting()
 {
     const Document doc = sampleDocument();
     Answering answers;
@@ -273,10 +218,11 @@ void TestPrintQueue::serviceDownBeforePrinting()
     QCOMPARE(message.kind, DialogRequest::Kind::Message);
     QCOMPARE(message.caption, QStringLiteral("Tisk"));
     QCOMPARE(message.title, QStringLiteral("Tisková služba neodpovídá."));
-    QVERIFY2(message.expandedText.contains(m_service->socket()), qPrintable(message.expandedText));
+    QVERIFY2(message.expandedText.contains(serviceRoot().filePath(QStringLiteral("cups.sock"))),
+             qPrintable(message.expandedText));
 }
 
-void TestPrintQueue::verdicts_data()
+void TestPrintMessages::verdicts_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("outcome");
@@ -294,7 +240,7 @@ void TestPrintQueue::verdicts_data()
         << 0x0401 << refused << "Tisková služba tiskovou úlohu pro tiskárnu „Kancelar“ nepřijala.";
 }
 
-void TestPrintQueue::verdicts()
+void TestPrintMessages::verdicts()
 {
     QFETCH(int, status);
     QFETCH(int, outcome);
@@ -306,9 +252,67 @@ void TestPrintQueue::verdicts()
         QCOMPARE(verdict.details, QStringLiteral("service says"));
 }
 
+// Printing through a print service of the test's own.
+class TestPrintQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void printedThroughQueue();
+    void notPrinted_data();
+    void notPrinted();
+    void heldOnStoppedPrinter();
+    void noPrinterInstalled();
+
+private:
+    std::unique_ptr<PrintService> m_service;
+};
+
+void TestPrintQueue::initTestCase()
+{
+    if (PrintService::daemon().isEmpty())
+        QSKIP("cupsd is not installed (Debian package cups-daemon)");
+    for (const char *tool : {"lpadmin", "cupsaccept", "cupsreject", "cupsenable", "cupsdisable"}) {
+        if (QStandardPaths::findExecutable(
+                QLatin1String(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
+                .isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (Debian package cups-client)")
+                                 .arg(QLatin1String(tool))));
+    }
+    if (!QFile::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
+        QSKIP("the print service's helper cups-exec is missing (Debian package cups-daemon)");
+    m_service = std::make_unique<PrintService>(serviceRoot().path());
+    QVERIFY(m_service->writeConfiguration());
+}
+
+// Every test starts with the service running afresh and one queue ready, its output empty.
+void TestPrintQueue::init()
+{
+    m_service->stop();
+    QDir out(m_service->outputDir());
+    for (const QString &file : out.entryList(QDir::Files))
+        out.remove(file);
+    QVERIFY2(m_service->start(), qPrintable(m_service->log()));
+    QVERIFY2(
+        m_service->admin(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("tofile:") + m_service->outputDir()}),
+        qPrintable(m_service->log()));
+    QVERIFY(m_service->admin(QStringLiteral("cupsaccept"), {Queue}));
+    QVERIFY(m_service->admin(QStringLiteral("cupsenable"), {Queue}));
+}
+
+void TestPrintQueue::cleanupTestCase()
+{
+    m_service.reset();
+}
+
 void TestPrintQueue::printedThroughQueue()
 {
-    requireService();
     const Document doc = sampleDocument();
     Answering answers;
     QPrinter printer(QPrinter::HighResolution);
@@ -344,7 +348,6 @@ void TestPrintQueue::notPrinted()
 {
     QFETCH(bool, stopServiceInDialog);
     QFETCH(QString, text);
-    requireService();
     if (!stopServiceInDialog)
         QVERIFY(m_service->admin(QStringLiteral("cupsreject"), {Queue}));
 
@@ -367,7 +370,6 @@ void TestPrintQueue::notPrinted()
 
 void TestPrintQueue::heldOnStoppedPrinter()
 {
-    requireService();
     QVERIFY(m_service->admin(QStringLiteral("cupsdisable"), {Queue}));
     const Document doc = sampleDocument();
     Answering answers;
@@ -389,7 +391,6 @@ void TestPrintQueue::heldOnStoppedPrinter()
 
 void TestPrintQueue::noPrinterInstalled()
 {
-    requireService();
     QVERIFY(m_service->admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue}));
     const Document doc = sampleDocument();
     Answering answers;
@@ -399,5 +400,15 @@ void TestPrintQueue::noPrinterInstalled()
     QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
 }
 
-QTEST_MAIN(TestPrintQueue)
+int main(int argc, char *argv[])
+{
+    // Before the first call into libcups, which reads it once.
+    qputenv("CUPS_SERVER", serviceRoot().filePath(QStringLiteral("cups.sock")).toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPrintMessages messages;
+    TestPrintQueue queue;
+    const int failedMessages = QTest::qExec(&messages, argc, argv);
+    return failedMessages + QTest::qExec(&queue, argc, argv);
+}
+
 #include "tst_printqueue.moc"
