@@ -67,10 +67,13 @@ constexpr std::array people {
     "Eva Procházková", "Tomáš Kučera",   "Lucie Veselá",    "Pavel Horák",
     "Jana Němcová",    "Martin Pokorný", "Zdeněk Marek",    "Hana Pospíšilová",
 };
-constexpr std::array technicians {"Ing. Karel Malý", "Josef Král", "Miroslav Beneš"};
-constexpr std::array instruments {"Revizní přístroj RP-2050 v.č. 11873",
-                                  "Revizní přístroj RP-3000 v.č. 20419",
-                                  "Měřič izolace MI-500 v.č. 5521"};
+// Composed as the program's defaults dialog composes them: "name, role, certificate" and
+// "type, serial number, calibration sheet".
+constexpr std::array technicians {"Ing. Karel Malý, RT, TIČR č. 1234/2020",
+                                  "Josef Král, RT, TIČR č. 0877/2018",
+                                  "Miroslav Beneš, OZ, TIČR č. 2291/2022"};
+constexpr std::array instruments {"PU 190, 11873, KL-2026/15", "RP-3000, 20419, KL-2025/88",
+                                  "MI-500, 5521, KL-2026/03"};
 constexpr std::array groups {"A", "B", "C", "D", "E", "B1", "B2", "B3", "B4"};
 constexpr std::array classes {"I.", "II.", "III."};
 constexpr std::array notes {

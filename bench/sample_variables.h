@@ -44,9 +44,9 @@ inline TReportVariables sampleVariables(const QString &language)
         {"Maj_Poznamka1", "Provoz dílny"},
         {"Maj_Poznamka2", ""},
         {"Nastav_Jazyk", ""},
-        {"Nastav_VychoziRevTechnik", "Ing. Jan Novák"},
-        {"Nastav_VychoziMerPristroj1", "Revex 2051, v. č. 123456"},
-        {"Nastav_VychoziMerPristroj2", "Metrel MI 3309"},
+        {"Nastav_VychoziRevTechnik", "Ing. Jan Novák, RT, TIČR č. 1234/2020"},
+        {"Nastav_VychoziMerPristroj1", "PU 190, 11873, KL-2026/15"},
+        {"Nastav_VychoziMerPristroj2", "MI-500, 5521, KL-2026/03"},
     };
     TReportVariables vars;
     for (const auto &[name, value] : values) {

@@ -28,16 +28,22 @@ const QString DataSource2 = QStringLiteral("frxDBDataset2");
 // The problems a job met while it was laid out, said once after the run.
 void reportProblems(const report::Document &doc)
 {
-    if (doc.errors.isEmpty())
+    if (doc.errors.isEmpty() && doc.omitted.isEmpty())
         return;
     QStringList unique;
-    for (const QString &e : doc.errors) {
+    for (const QString &e : doc.omitted + doc.errors) {
         if (!unique.contains(e))
             unique.append(e);
     }
-    ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"),
-               QStringLiteral("Sestava byla vytvořena, ale předloha tisku obsahuje chyby. Místa, "
-                              "kterých se týkají, jsou v sestavě vyznačena."),
+    const QString templateFaults
+        = QStringLiteral("předloha tisku obsahuje chyby. Místa, kterých se týkají, jsou v sestavě "
+                         "vyznačena.");
+    const QString text = doc.omitted.isEmpty()
+        ? QStringLiteral("Sestava byla vytvořena, ale ") + templateFaults
+        : QStringLiteral("Sestava byla vytvořena, ale některé údaje nebylo možné vytisknout "
+                         "(jsou vyjmenovány v podrobnostech).")
+            + (doc.errors.isEmpty() ? QString() : QStringLiteral(" Také ") + templateFaults);
+    ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), text,
                unique.mid(0, 20).join(QLatin1Char('\n')));
 }
 

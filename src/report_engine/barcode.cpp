@@ -123,7 +123,7 @@ QString barcodeTypeName(BarcodeType type)
 }
 
 std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, QSizeF sizeMm,
-                                        QString *error)
+                                        QString *error, double minModuleMm)
 {
     if (!std::isfinite(sizeMm.width()) || !std::isfinite(sizeMm.height()) || sizeMm.width() <= 0
         || sizeMm.height() <= 0) {
@@ -193,11 +193,21 @@ std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, Q
 
     BarcodeShape shape;
     shape.size = sizeMm;
+    double module = sizeMm.width();
     for (const zint_vector_rect *rect = symbol->vector->rectangles; rect; rect = rect->next) {
         if (rect->colour != -1) // only the foreground; the background stays the object's own
             continue;
         shape.bars.emplace_back(offsetX + rect->x * scaleX, offsetY + rect->y * scaleY,
                                 rect->width * scaleX, rect->height * scaleY);
+        module = std::min(module, rect->width * scaleX);
+    }
+    if (module < minModuleMm) {
+        fail(error,
+             QStringLiteral("Čárový kód %1 by měl čáry užší než %2 mm; potřeboval by šířku "
+                            "aspoň %3 mm.")
+                 .arg(typeTitle(type), QString::number(minModuleMm).replace(u'.', u','),
+                      QString::number(std::ceil(sizeMm.width() * minModuleMm / module))));
+        return std::nullopt;
     }
     return shape;
 }

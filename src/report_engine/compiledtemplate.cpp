@@ -111,6 +111,15 @@ Style style(const XmlNode &node)
     return s;
 }
 
+// A condition attribute: an expression, optionally in square brackets; none when empty.
+Expression conditionExpression(const XmlNode &node, const char *name)
+{
+    QString condition = node.attribute(QLatin1String(name)).trimmed();
+    if (condition.startsWith(QLatin1Char('[')) && condition.endsWith(QLatin1Char(']')))
+        condition = condition.mid(1, condition.size() - 2);
+    return condition.isEmpty() ? Expression() : Expression::parse(condition);
+}
+
 } // namespace
 
 BandType bandTypeFromName(const QString &name)
@@ -162,13 +171,10 @@ TemplateSpec compileTemplate(const XmlNode &root)
             band.keepTogether = flag(*bandNode, "keepTogether", false);
             band.newPage = flag(*bandNode, "newPage", false);
             band.repeatOnNewPage = flag(*bandNode, "repeatOnNewPage", false);
+            band.restartPageNumbers = flag(*bandNode, "restartPageNumbers", false);
             band.masterField = bandNode->attribute(QStringLiteral("masterField"));
             band.detailField = bandNode->attribute(QStringLiteral("detailField"));
-            QString condition = bandNode->attribute(QStringLiteral("condition")).trimmed();
-            if (condition.startsWith(QLatin1Char('[')) && condition.endsWith(QLatin1Char(']')))
-                condition = condition.mid(1, condition.size() - 2);
-            if (!condition.isEmpty())
-                band.condition = Expression::parse(condition);
+            band.condition = conditionExpression(*bandNode, "condition");
             for (const XmlNode *objectNode : bandNode->elements()) {
                 ObjectSpec object;
                 const QString kind = objectNode->name;
@@ -189,6 +195,10 @@ TemplateSpec compileTemplate(const XmlNode &root)
                         : fit == QLatin1String("cut")           ? ObjectSpec::Fit::Cut
                                                                 : ObjectSpec::Fit::Grow;
                     object.padding = qBound(0.0, number(*objectNode, "padding", 0.5), 50.0);
+                    object.boldWhen = conditionExpression(*objectNode, "boldWhen");
+                    if (!object.boldWhen.error().isEmpty())
+                        compiled.problems.append(QStringLiteral("Podmínka tučného písma: %1")
+                                                     .arg(object.boldWhen.error()));
                 } else if (kind == QLatin1String("line")) {
                     object.kind = ObjectSpec::Kind::Line;
                     object.style.frame.widthMm
@@ -225,6 +235,8 @@ TemplateSpec compileTemplate(const XmlNode &root)
                     object.text
                         = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
                     object.barcodeType = objectNode->attribute(QStringLiteral("type"));
+                    object.subject
+                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("subject")));
                 } else {
                     continue; // kept in the XML for whoever knows it
                 }

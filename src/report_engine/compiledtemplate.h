@@ -42,6 +42,8 @@ struct ObjectSpec
     QRectF rect; // mm within the band
     Style style;
     TextTemplate text; // Text: the content; CheckBox and Barcode: the value
+    Expression boldWhen; // Text: drawn bold while this gives true (a value out of its limit)
+    TextTemplate subject; // Barcode: what the code belongs to, named when it cannot be printed
     QString format;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
@@ -64,6 +66,9 @@ struct BandSpec
     bool keepTogether = false;
     bool newPage = false; // start on a new page (not before the first)
     bool repeatOnNewPage = false; // group header printed again at the top of a new page
+    // Master data: a row that starts a new page restarts Page# and TotalPages# (one document per
+    // row, e.g. one protocol per appliance).
+    bool restartPageNumbers = false;
     Expression condition; // group header: rows with the same value form a group
     QString masterField; // detail: its rows are those whose detailField equals the master's
     QString detailField;

@@ -295,6 +295,41 @@ void Document::truncate(int count)
     for (int i = count; i < pageCount(); ++i)
         forgetDecoded(i);
     m_pages.resize(std::size_t(std::max(0, count)));
+    while (!m_sectionStarts.empty() && m_sectionStarts.back() >= std::max(1, count))
+        m_sectionStarts.pop_back();
+}
+
+int Document::startSection(int firstPage)
+{
+    while (!m_sectionStarts.empty() && m_sectionStarts.back() >= firstPage)
+        m_sectionStarts.pop_back();
+    m_sectionStarts.push_back(firstPage);
+    return int(m_sectionStarts.size()) - 1;
+}
+
+int Document::sectionFirstPage(int section) const
+{
+    return section >= 0 && std::size_t(section) < m_sectionStarts.size()
+        ? m_sectionStarts[std::size_t(section)]
+        : 0;
+}
+
+int Document::sectionPageCount(int section) const
+{
+    const std::size_t next = std::size_t(section) + 1;
+    const int end
+        = section >= 0 && next < m_sectionStarts.size() ? m_sectionStarts[next] : pageCount();
+    return std::max(0, end - sectionFirstPage(section));
+}
+
+QString sectionTotalPagesPlaceholder(int section)
+{
+    return QStringLiteral("\u0001TP%1\u0001").arg(section);
+}
+
+bool showsTotalPages(const QString &text)
+{
+    return text.contains(QStringLiteral("\u0001TP"));
 }
 
 void Document::releasePage(int index)

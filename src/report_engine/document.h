@@ -93,6 +93,10 @@ struct Page
 
 // The placeholder for the page count in laid-out text, known only after the last page.
 inline const QString TotalPagesPlaceholder = QStringLiteral("\u0001TP\u0001");
+// The placeholder for the page count of one numbering section (see Document::startSection).
+QString sectionTotalPagesPlaceholder(int section);
+// Whether a laid-out text holds a page-count placeholder of either kind.
+bool showsTotalPages(const QString &text);
 
 // Pages are kept in one of two forms: as made (addPage), editable, or compact (compactPage), a
 // few bytes an item, for a finished page that waits to be drawn. A compact page is decoded when
@@ -126,6 +130,13 @@ public:
     // Bytes the compact pages take.
     qint64 compactBytes() const;
 
+    // Page numbering restarts at page `firstPage` (a report of one document per master row);
+    // returns the new section's number. Sections run up to the next one's first page.
+    int startSection(int firstPage);
+    int sectionFirstPage(int section) const;
+    // Pages of the section so far; final once the document is finished.
+    int sectionPageCount(int section) const;
+
     int styleIndex(const Style &style);
     const Style &style(int index) const { return m_styles.at(index); }
 
@@ -148,7 +159,10 @@ public:
     void setFinished(bool finished) { m_finished = finished; }
 
     QString title;
-    QStringList errors; // problems found while laying out (one message after the run)
+    QStringList errors; // faults of the template found while laying out (marked on the page)
+    // Data values left off the pages because they cannot be drawn (a bar code that cannot hold
+    // its value), each naming what it belongs to; said after the run, never printed.
+    QStringList omitted;
 
 private:
     struct StoredPage
@@ -172,6 +186,7 @@ private:
     QList<Style> m_styles;
     QList<QImage> m_pictures;
     std::vector<BarcodeShape> m_barcodes;
+    std::vector<int> m_sectionStarts; // first page of each section, ascending
     bool m_finished = false;
 };
 

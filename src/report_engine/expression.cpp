@@ -31,6 +31,9 @@ enum class Function {
     Lower,
     Len,
     Copy,
+    Part,
+    PartCount,
+    Ceil,
     Str,
     IsNull,
     Empty
@@ -45,15 +48,26 @@ struct FunctionInfo
 };
 
 const FunctionInfo functions[] = {
-    {"IIF", Function::Iif, 3, false},         {"SUM", Function::Sum, 1, true},
-    {"COUNT", Function::Count, 0, true},      {"COUNTIF", Function::CountIf, 1, true},
-    {"MIN", Function::Min, 1, true},          {"MAX", Function::Max, 1, true},
-    {"AVG", Function::Avg, 1, true},          {"FORMAT", Function::Format, 2, false},
-    {"DATESTR", Function::DateStr, 1, false}, {"TRIM", Function::Trim, 1, false},
-    {"UPPER", Function::Upper, 1, false},     {"LOWER", Function::Lower, 1, false},
-    {"LEN", Function::Len, 1, false},         {"COPY", Function::Copy, 3, false},
-    {"STR", Function::Str, 1, false},         {"ISNULL", Function::IsNull, 1, false},
+    {"IIF", Function::Iif, 3, false},
+    {"SUM", Function::Sum, 1, true},
+    {"COUNT", Function::Count, 0, true},
+    {"COUNTIF", Function::CountIf, 1, true},
+    {"MIN", Function::Min, 1, true},
+    {"MAX", Function::Max, 1, true},
+    {"AVG", Function::Avg, 1, true},
+    {"FORMAT", Function::Format, 2, false},
+    {"DATESTR", Function::DateStr, 1, false},
+    {"TRIM", Function::Trim, 1, false},
+    {"UPPER", Function::Upper, 1, false},
+    {"LOWER", Function::Lower, 1, false},
+    {"LEN", Function::Len, 1, false},
+    {"COPY", Function::Copy, 3, false},
+    {"STR", Function::Str, 1, false},
+    {"ISNULL", Function::IsNull, 1, false},
     {"EMPTY", Function::Empty, 1, false},
+    {"PART", Function::Part, 2, false},
+    {"PARTCOUNT", Function::PartCount, 1, false},
+    {"CEIL", Function::Ceil, 1, false},
 };
 
 struct ParseError
@@ -1035,6 +1049,27 @@ private:
             if (count <= 0 || from > text.size())
                 return QString();
             return text.mid(from - 1, qsizetype(std::min<qint64>(count, text.size())));
+        }
+        case F::Part: {
+            const QStringList parts = textArgument(node, 0).split(QLatin1Char(','));
+            const qint64 n = wholeNumber(argument(node, 1));
+            return n >= 1 && n <= parts.size() ? parts.at(qsizetype(n - 1)).trimmed() : QString();
+        }
+        case F::PartCount: {
+            const QString text = textArgument(node, 0);
+            return QVariant(
+                qint64(text.trimmed().isEmpty() ? 0 : text.count(QLatin1Char(',')) + 1));
+        }
+        case F::Ceil: {
+            const std::optional<Number> n = toNumber(argument(node, 0));
+            if (!n)
+                return {};
+            if (n->integral)
+                return QVariant(n->i);
+            const double up = std::ceil(n->d);
+            if (!std::isfinite(up) || std::fabs(up) > 1e15)
+                return QVariant(up);
+            return QVariant(qint64(up));
         }
         case F::Str:
             return textArgument(node, 0);

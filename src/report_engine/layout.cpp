@@ -29,6 +29,8 @@ const QImage &measuringDevice()
     return device;
 }
 constexpr double Epsilon = 0.01;
+// Smaller print is not readable on a card or a protocol.
+constexpr double MinShrinkPt = 6;
 const QString Ellipsis = QStringLiteral("…");
 
 struct MeasuredFont
@@ -173,9 +175,10 @@ public:
     bool variable(const QString &name, QVariant &value) const override
     {
         if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
-            value = qint64(m_doc.pageCount());
+            value = qint64(m_doc.pageCount() - m_doc.sectionFirstPage(m_section));
         } else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
-            value = TotalPagesPlaceholder;
+            value
+                = m_section >= 0 ? sectionTotalPagesPlaceholder(m_section) : TotalPagesPlaceholder;
         } else if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) {
             value = qint64(m_line);
         } else if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
@@ -320,6 +323,8 @@ private:
             owner = i;
         }
         const BandSpec *master = band(m_master);
+        if (master && master->restartPageNumbers)
+            m_section = m_doc.startSection(0);
         m_masterTable = master ? table(master->dataset) : nullptr;
         m_masterRows = m_masterTable ? m_masterTable->recordCount() : 0;
         if (const BandSpec *detail = band(m_detail)) {
@@ -481,8 +486,12 @@ private:
         m_openGroups = m_groups.size();
 
         const BandSpec *master = band(m_master);
-        if (master->newPage && row > 0 && !pageIsFresh())
+        if (master->newPage && row > 0 && !pageIsFresh()) {
+            m_sectionStartsOnNewPage = master->restartPageNumbers;
             newPage();
+        } else if (master->restartPageNumbers && pageIsFresh()) {
+            m_section = m_doc.startSection(m_currentIndex);
+        }
         m_line = row + 1;
         m_scope = allMasterRows();
         const QList<int> &details = detailRowsOf(row);
@@ -662,6 +671,10 @@ private:
             m_doc.compactPage(m_currentIndex);
         m_current = &m_doc.addPage(m_page->size);
         m_currentIndex = m_doc.pageCount() - 1;
+        if (m_sectionStartsOnNewPage) {
+            m_section = m_doc.startSection(m_currentIndex);
+            m_sectionStartsOnNewPage = false;
+        }
         m_y = bodyTop();
         if (m_pageHeader >= 0)
             placeFixed(m_pageHeader);
@@ -860,14 +873,18 @@ private:
         if (data.trimmed().isEmpty())
             return; // nothing to encode: the place stays empty, as for an empty text
         const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
+        if (!type) {
+            renderMarker(
+                object,
+                QStringLiteral("‹neznámý druh čárového kódu \"%1\"›").arg(object.barcodeType),
+                result);
+            return;
+        }
         QString error;
-        std::optional<BarcodeShape> shape;
-        if (!type)
-            error = QStringLiteral("neznámý druh čárového kódu \"%1\"").arg(object.barcodeType);
-        else
-            shape = makeBarcode(*type, data, object.rect.size(), &error);
+        std::optional<BarcodeShape> shape
+            = makeBarcode(*type, data, object.rect.size(), &error, ReadableModuleMm);
         if (!shape) {
-            renderMarker(object, QStringLiteral("‹%1›").arg(error), result);
+            noteOmittedBarcode(object, data, error);
             return;
         }
         Item item;
@@ -878,14 +895,29 @@ private:
         result.items.push_back(std::move(item));
     }
 
+    // A value the code cannot hold is a fault of the data, not of the template: the place
+    // stays empty and the message after the run names what the code belongs to.
+    void noteOmittedBarcode(const ObjectSpec &object, const QString &data, const QString &error)
+    {
+        const QString subject = object.subject.evaluate(*this).trimmed();
+        const QString where
+            = subject.isEmpty() ? QStringLiteral("na straně %1").arg(m_doc.pageCount()) : subject;
+        const QString message
+            = QStringLiteral("Čárový kód „%1“ %2 nebyl vytištěn: %3").arg(data, where, error);
+        if (!m_doc.omitted.contains(message)) // a band may be rendered more than once
+            m_doc.omitted.append(message);
+    }
+
     void renderText(const ObjectSpec &object, RenderedBand &result)
     {
         const QString text = object.text.evaluate(*this, object.format);
         Item item;
         item.kind = Item::Kind::Text;
         item.rect = object.rect;
-        item.hasTotalPages = text.contains(TotalPagesPlaceholder);
+        item.hasTotalPages = showsTotalPages(text);
         Style style = object.style;
+        if (object.boldWhen.isValid() && truthy(object.boldWhen.evaluate(*this).toString()))
+            style.font.bold = true;
         const double pad = object.padding;
         const double width = qMax(0.0, object.rect.width() - 2 * pad);
         const MeasuredFont *font = &m_measurer.font(style.font);
@@ -900,20 +932,27 @@ private:
                         return m_measurer.advance(*font, l) <= width + Epsilon;
                     }));
         };
+        // Below the smallest readable size a shrinking text wraps and grows instead.
+        bool grows = object.fit == ObjectSpec::Fit::Grow;
         if (object.fit == ObjectSpec::Fit::Shrink) {
-            while (!fits() && style.font.sizePt > 4) {
-                style.font.sizePt = qMax(4.0, style.font.sizePt - 0.5);
+            const double smallest = qMin(MinShrinkPt, style.font.sizePt);
+            while (!fits() && style.font.sizePt > smallest) {
+                style.font.sizePt = qMax(smallest, style.font.sizePt - 0.5);
                 font = &m_measurer.font(style.font);
                 lines = text.isEmpty() ? QStringList()
                                        : m_measurer.lines(*font, text, width, object.wrap);
                 lineHeight = font->metrics->lineSpacing() / UnitsPerMm;
             }
+            if (!fits()) {
+                grows = true;
+                lines = m_measurer.lines(*font, text, width, true);
+            }
         }
-        if (object.fit == ObjectSpec::Fit::Grow) {
+        if (grows) {
             const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
             if (needed > item.rect.height())
                 item.rect.setHeight(needed);
-            if (!object.wrap) {
+            if (!object.wrap && object.fit == ObjectSpec::Fit::Grow) {
                 for (QString &line : lines) {
                     const QString cut = m_measurer.elided(*font, line, width);
                     item.overflow = item.overflow || cut != line;
@@ -974,6 +1013,10 @@ private:
     int m_masterRows = 0;
     int m_openGroups = 0;
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
+    // Page numbering section of the current page (-1: the whole document counts), and whether
+    // the next page starts a new one.
+    int m_section = -1;
+    bool m_sectionStartsOnNewPage = false;
     QString m_clippedName;
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,

@@ -3,6 +3,8 @@
 #include "compiledtemplate.h"
 #include "document.h"
 
+#include "utilities/clock.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -20,7 +22,7 @@ struct JobData
 {
     QHash<QString, const dataset::MemTable *> datasets;
     QHash<QString, QString> variables;
-    QDateTime printedAt = QDateTime::currentDateTime();
+    QDateTime printedAt = CurrentDateTime(); // the program's clock, which tests can fix
     QString title; // of the document (a PDF's title); empty: the template's name
 };
 

@@ -197,7 +197,21 @@ QString lineText(const Document &doc, const Item &item, const TextLine &line)
 {
     if (!item.hasTotalPages)
         return line.text;
-    return QString(line.text).replace(TotalPagesPlaceholder, totalPagesText(doc));
+    QString text = QString(line.text).replace(TotalPagesPlaceholder, totalPagesText(doc));
+    // Section placeholders: "\1TP" + section number + "\1".
+    const QString mark = QStringLiteral("\u0001TP");
+    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at)) {
+        const qsizetype end = text.indexOf(QChar(1), at + mark.size());
+        if (end < 0)
+            break;
+        bool ok = false;
+        const int section = text.mid(at + mark.size(), end - at - mark.size()).toInt(&ok);
+        const QString count = ok && doc.finished() ? QString::number(doc.sectionPageCount(section))
+                                                   : QStringLiteral("?");
+        text.replace(at, end + 1 - at, count);
+        at += count.size();
+    }
+    return text;
 }
 
 QRectF textLineRect(const Document &doc, const Item &item, const TextLine &line)

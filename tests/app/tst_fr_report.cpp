@@ -10,6 +10,7 @@
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
 #include "utilities/application.h"
+#include "utilities/clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,6 +206,116 @@ QString missingTool(const QStringList &tools)
             return tool;
     }
     return {};
+}
+
+// The text of each page of a PDF, laid out as printed.
+QStringList pdfPageTexts(const QString &pdf)
+{
+    const ToolResult text = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    QStringList pages = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The values decoded from the bar codes of every page, scanned at `dpi`.
+QStringList scannedBarcodes(const QString &pdf, int dpi)
+{
+    const QString prefix = QStringLiteral("sken%1").arg(dpi);
+    runTool("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, prefix});
+    QStringList decoded;
+    const QStringList images
+        = QDir::current().entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    for (const QString &image : images) {
+        const ToolResult scan = runTool("zbarimg", {"-q", "--raw", image});
+        for (const QByteArray &line : scan.out.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                decoded << QString::fromUtf8(line.trimmed());
+        }
+    }
+    decoded.sort();
+    return decoded;
+}
+
+struct HandOverRegister
+{
+    qint32 heater = 0; // long name and note, 10 m cord, values out of limit, no Code 128 value
+    qint32 vacuum = 0; // class II with a protective-conductor value stored anyway
+    qint32 drill = 0; // 40 inspections, the latest one shortened the interval
+};
+
+// A register as a technician hands it over: composed technician and instrument texts, a long
+// note, values out of their limits, a bar code Code 128 cannot hold, 40 inspections on one.
+HandOverRegister fillHandOverRegister(AppFixture &app)
+{
+    Thlavni *w = app.window.get();
+    w->OtevritDatabazi(app.newRegister());
+    HandOverRegister r;
+    const auto measured = [&](const QList<std::pair<const char *, QVariant>> &fields) {
+        addMeasurement(app,
+                       QList<std::pair<const char *, QVariant>> {
+                           {"RevTechnik", "Ing. Jan Novák, RT, TIČR č. 1234/2020"},
+                           {"MerPristroj", "PU 190, 11873, KL-2026/15"},
+                           {"Prohlidka", 1},
+                           {"ZkouskaChodu", 1},
+                           {"CelkoveHodnoceni", 1}}
+                           + fields);
+    };
+    r.heater = addAppliance(
+        app,
+        {{"Nazev", "Přenosná elektrická topná jednotka s ventilátorem a termostatem"},
+         {"CarovyKod", "ŘŽ-ČÚ-0001"},
+         {"TridaOchrany", "I."},
+         {"JmenNapeti", 230},
+         {"DelkaSitPrivodu", 10.0},
+         {"SkupPouz", "B"},
+         {"Poznamka",
+          QString("Přívod veden průchodkou a odlehčen, kryt vyčištěn. ").repeated(40)}});
+    measured({{"Datum", "2026-03-07"},
+              {"DatumPristi", "2027-03-07"},
+              {"MerPristroj2", "Měřák Alfa"},
+              {"IzOdpor", 250},
+              {"OdporOchrVodice", 0.45},
+              {"DotykProud", 0.2}});
+    r.vacuum = addAppliance(app,
+                            {{"Nazev", "Vysavač"},
+                             {"CarovyKod", "CK-0043"},
+                             {"TridaOchrany", "II."},
+                             {"SkupPouz", "B"}});
+    measured({{"Datum", "2026-02-14"}, {"DatumPristi", "2028-02-14"}, {"OdporOchrVodice", 0.12}});
+    r.drill
+        = addAppliance(app, {{"Nazev", "Vrtačka"}, {"CarovyKod", "CK-0044"}, {"SkupPouz", "B"}});
+    for (int i = 0; i < 38; ++i) {
+        const QDate date = QDate(2010, 1, 4).addDays(100 * i);
+        measured({{"Datum", date.toString(Qt::ISODate)},
+                  {"DatumPristi", date.addYears(2).toString(Qt::ISODate)}});
+    }
+    measured({{"Datum", "2025-09-13"}, {"DatumPristi", "2027-09-13"}});
+    measured({{"Datum", "2026-06-12"},
+              {"DatumPristi", "2026-12-12"},
+              {"RevTechnik", "Ing. Maximilián Konstantin Dvořáček-Procházka, RT, TIČR č. 9/2021"}});
+    return r;
+}
+
+// Runs print command `action` over the hand-over register into the PDF, printed on 13. 12. 2026.
+HandOverRegister printHandOver(AppFixture &app, const char *action, const QString &language,
+                               bool profile,
+                               const std::function<qint32(const HandOverRegister &)> &select = {})
+{
+    installResources(app);
+    Thlavni *w = app.start();
+    TFR module;
+    const HandOverRegister r = fillHandOverRegister(app);
+    if (profile)
+        fillProfile(w);
+    if (select)
+        selectAppliance(w, select(r));
+    w->NastavProgramu.Jazyk = language;
+    w->RezimTisku = rmPdfExport;
+    SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    w->Akce(action)->trigger();
+    SetFixedNow(QDateTime());
+    return r;
 }
 
 // Every text line of a laid-out document, page by page.
@@ -449,15 +560,13 @@ private slots:
         const int pages = pagesMatch.captured(1).toInt();
         QVERIFY2(pages >= (perPage ? names.size() : 1), qPrintable(QString::number(pages)));
 
-        const ToolResult text = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-        QCOMPARE(text.exitCode, 0);
-        QStringList pageTexts = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
-        if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty())
-            pageTexts.removeLast();
+        const QStringList pageTexts = pdfPageTexts(pdf);
         QCOMPARE(pageTexts.size(), pages);
         const QString whole = pageTexts.join(QLatin1Char('\n'));
+        // One appliance a page here, and each appliance's pages counted on their own.
         for (int i = 0; i < pages; ++i) {
-            const QString footer = QStringLiteral("Strana %1 z %2").arg(i + 1).arg(pages);
+            const QString footer = perPage ? QStringLiteral("Strana 1 z 1")
+                                           : QStringLiteral("Strana %1 z %2").arg(i + 1).arg(pages);
             QVERIFY2(pageTexts[i].contains(footer), qPrintable(footer + "\n" + pageTexts[i]));
         }
         for (const QString &t : texts)
@@ -503,20 +612,179 @@ private slots:
         const QString missingScan = missingTool({"pdftoppm", "zbarimg"});
         if (!missingScan.isEmpty())
             QSKIP(qPrintable(missingScan + " is not installed; the bar codes were not read"));
-        QCOMPARE(runTool("pdftoppm", {"-r", "300", "-png", pdf, "strana"}).exitCode, 0);
-        QStringList decoded;
-        const QStringList images
-            = QDir::current().entryList({QStringLiteral("strana*.png")}, QDir::Files, QDir::Name);
-        QCOMPARE(images.size(), pages);
-        for (const QString &image : images) {
-            const ToolResult scan = runTool("zbarimg", {"-q", "--raw", image});
-            for (const QByteArray &line : scan.out.split('\n')) {
-                if (!line.trimmed().isEmpty())
-                    decoded << QString::fromUtf8(line.trimmed());
-            }
+        QCOMPARE(scannedBarcodes(pdf, 300), barcodes);
+    }
+
+    // The protocol a technician signs: labelled technician and instruments, limits that fit the
+    // appliance, values out of limit marked, the verdict with the signatures, and continuation
+    // pages that say which appliance they belong to.
+    void protocolsForHandingOver_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("appliance");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("Czech heater")
+            << "Czech"
+            << "heater" << 2
+            << QStringList {"Revizní technik: Ing. Jan Novák (RT), osvědčení TIČR č. 1234/2020",
+                            "Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-2026/15",
+                            "Měřicí přístroj 2: Měřák Alfa",
+                            "≤ 0,40 Ω (přívod 10 m)",
+                            "0,45 !",
+                            "Mimo mezní hodnotu (označeno „!“): odpor ochranného vodiče.",
+                            "230 V",
+                            "10 m",
+                            "ČSN 33 1600 ed. 2"}
+            << QStringList {"0,200 !", "250 !", "≤ 0,30 Ω"};
+        QTest::newRow("Slovak heater")
+            << "Slovak"
+            << "heater" << 2
+            << QStringList {"Revízny technik: Ing. Jan Novák (RT), osvedčenie TIČR č. 1234/2020",
+                            "Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-2026/15",
+                            "≤ 0,40 Ω (prívod 10 m)",
+                            "0,45 !",
+                            "Mimo medznej hodnoty (označené „!“): odpor ochranného vodiča.",
+                            "STN 33 1610"}
+            << QStringList {"0,200 !", "ČSN"};
+        QTest::newRow("Czech class II")
+            << "Czech"
+            << "vacuum" << 1 << QStringList {"0,12 *", "neměří se (tř. II.)", "nemá ochranný vodič"}
+            << QStringList {"0,12 !", "Mimo mezní hodnotu"};
+    }
+    void protocolsForHandingOver()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, appliance);
+        QFETCH(int, pages);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, absent);
+        const QString missing = missingTool({"pdftotext"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        AppFixture app(false);
+        const bool heater = appliance == QLatin1String("heater");
+        const HandOverRegister r
+            = printHandOver(app, "Akce_Tisk1", language, true, [&](const HandOverRegister &r) {
+                  return heater ? r.heater : r.vacuum;
+              });
+        const qint32 id = heater ? r.heater : r.vacuum;
+        const QStringList pageTexts = pdfPageTexts(QDir::current().filePath(PdfName));
+        QCOMPARE(pageTexts.size(), pages);
+        const QString whole = pageTexts.join(QLatin1Char('\n'));
+        for (const QString &t : texts)
+            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+        for (const QString &t : absent)
+            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+        // No unit after a dash: an empty value stands alone.
+        static const QRegularExpression loneUnit(QStringLiteral("—[ \\t]*(V|W|A|m)(?!\\p{L})"));
+        QVERIFY2(!whole.contains(loneUnit), qPrintable(whole));
+        static const QRegularExpression power(
+            QStringLiteral("(Jmenovitý|Menovitý) príkon|(Jmenovitý|Menovitý) příkon"));
+        for (const QString &line : whole.split(QLatin1Char('\n'))) {
+            if (line.contains(power) && appliance == QLatin1String("heater"))
+                QVERIFY2(line.contains("—") && !line.contains(QRegularExpression("\\sW(\\s|$)")),
+                         qPrintable(line));
         }
-        decoded.sort();
-        QCOMPARE(decoded, barcodes);
+        const bool cz = language == QLatin1String("Czech");
+        for (int i = 0; i < pages; ++i) {
+            const QString footer = QStringLiteral("Strana %1 z %2").arg(i + 1).arg(pages);
+            QVERIFY2(pageTexts[i].contains(footer), qPrintable(footer + "\n" + pageTexts[i]));
+        }
+        if (pages < 2)
+            return;
+        // The long note pushed the verdict over: the signatures went with it, and the page says
+        // whose it is.
+        const QString last = pageTexts.last();
+        for (const QString &t : cz
+                 ? QStringList {"Spotřebič VYHOVUJE",
+                                "Revizi provedl:", "podpis a razítko revizního technika",
+                                "pokračování: evid. č. " + QString::number(id)
+                                    + " – Přenosná elektrická topná jednotka"}
+                 : QStringList {"Spotrebič VYHOVUJE", "Revíziu vykonal:"})
+            QVERIFY2(last.contains(t), qPrintable(t + "\n" + last));
+        QVERIFY2(!pageTexts.first().contains(cz ? "Revizi provedl:" : "Revíziu vykonal:"),
+                 qPrintable(pageTexts.first()));
+    }
+
+    // Cards of the whole register: pages counted per appliance, the next action of the latest
+    // record marked when overdue, no error text for a bar code Code 128 cannot hold, and bar codes
+    // a scanner reads from a coarse image.
+    void cardsForHandingOver()
+    {
+        const QString missing = missingTool({"pdftotext", "pdftoppm", "zbarimg"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        AppFixture app(false);
+        const qsizetype dialogsBefore = app.dialogs.seen.size();
+        const HandOverRegister r = printHandOver(app, "Akce_Report2", "Czech", true);
+        const QString pdf = QDir::current().filePath(PdfName);
+        const QStringList pageTexts = pdfPageTexts(pdf);
+        const QString whole = pageTexts.join(QLatin1Char('\n'));
+
+        // The message after the run names the appliance whose code was left out.
+        QCOMPARE(app.dialogs.seen.size(), dialogsBefore + 1);
+        const DialogRequest &message = app.dialogs.seen.last();
+        QVERIFY2(message.expandedText.contains(
+                     QStringLiteral("„ŘŽ-ČÚ-0001“ u spotřebiče „Přenosná elektrická topná jednotka "
+                                    "s ventilátorem a termostatem“ (evid. č. %1)")
+                         .arg(r.heater)),
+                 qPrintable(message.expandedText));
+        QVERIFY2(!whole.contains("‹") && !whole.contains("Code 128"), qPrintable(whole));
+
+        // In name order: the heater and the vacuum cleaner one page each, the drill two.
+        QStringList footers;
+        for (const QString &page : pageTexts) {
+            static const QRegularExpression footer(QStringLiteral("Strana \\d+ z \\d+"));
+            footers << footer.match(page).captured(0);
+        }
+        QCOMPARE(footers,
+                 (QStringList {"Strana 1 z 1", "Strana 1 z 2", "Strana 2 z 2", "Strana 1 z 1"}));
+
+        // The latest record shortened the interval: its next date counts, and it has passed.
+        static const QRegularExpression next(QStringLiteral("Příští úkon: ([^\\n]*?)\\s{2,}"));
+        QStringList nextActions;
+        for (auto it = next.globalMatch(whole); it.hasNext();)
+            nextActions << it.next().captured(1);
+        QCOMPARE(nextActions,
+                 (QStringList {"7. 3. 2027", "12. 12. 2026 po termínu", "14. 2. 2028"}));
+
+        // A long technician's name keeps a readable size and wraps instead.
+        const ToolResult boxes = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"});
+        static const QRegularExpression word(
+            QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">(\\S+)</word>"));
+        QHash<QString, std::pair<double, double>> words;
+        for (auto it = word.globalMatch(QString::fromUtf8(boxes.out)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            words.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+        QVERIFY(words.contains("Maximilián") && words.contains("Konstantin"));
+        const auto [top, bottom] = words.value("Maximilián");
+        QVERIFY2(bottom - top >= 6.0, qPrintable(QString::number(bottom - top)));
+        QVERIFY(words.value("Ing.").first < words.value("Konstantin").first
+                || top < words.value("Konstantin").first);
+
+        // Scanned as a phone or a cheap scanner sees it: the codes that can be printed read.
+        QCOMPARE(scannedBarcodes(pdf, 72), (QStringList {"CK-0043", "CK-0044"}));
+    }
+
+    // The short list: overdue next dates said, no lone commas or dashes when the owner is blank.
+    void shortListForHandingOver()
+    {
+        const QString missing = missingTool({"pdftotext"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        AppFixture app(false);
+        printHandOver(app, "Akce_Report3", "Czech", false);
+        const QString whole = pdfPageTexts(QDir::current().filePath(PdfName)).join('\n');
+        QVERIFY2(whole.contains("12. 12. 2026 po termínu"), qPrintable(whole));
+        QVERIFY2(!whole.contains("7. 3. 2027 po termínu"), qPrintable(whole));
+        for (const QString &line : whole.split('\n')) {
+            QVERIFY2(!line.trimmed().startsWith(",") && !line.trimmed().endsWith("–")
+                         && !line.contains(QRegularExpression(QStringLiteral("\\s,\\s"))),
+                     qPrintable(line));
+        }
     }
 
     void brokenTemplateIsNamedAndRunsNothing_data()

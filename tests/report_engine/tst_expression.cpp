@@ -235,6 +235,25 @@ private slots:
         QTest::newRow("empty of text") << "EMPTY('x')"
                                        << "bool:false";
         QTest::newRow("nested functions") << "UPPER(COPY(TRIM('  revize '), 1, 3))" << text("REV");
+        // A composed "name, role, certificate": its parts trimmed, nothing past the last.
+        const QString composed = "'Ing. Jan Novák, RT , TIČR č. 1234/2020'";
+        QTest::newRow("part first") << "PART(" + composed + ", 1)" << text("Ing. Jan Novák");
+        QTest::newRow("part trimmed") << "PART(" + composed + ", 2)" << text("RT");
+        QTest::newRow("part last") << "PART(" + composed + ", 3)" << text("TIČR č. 1234/2020");
+        QTest::newRow("part past the end") << "PART(" + composed + ", 4)" << text("");
+        QTest::newRow("part zero") << "PART(" + composed + ", 0)" << text("");
+        QTest::newRow("part of plain text") << "PART('Jan Novák', 1)" << text("Jan Novák");
+        QTest::newRow("part of null") << "PART(1 / 0, 1)" << text("");
+        QTest::newRow("part count") << "PARTCOUNT(" + composed + ")" << num(3);
+        QTest::newRow("part count, empty parts") << "PARTCOUNT('a, , ')" << num(3);
+        QTest::newRow("part count, plain") << "PARTCOUNT('Jan Novák')" << num(1);
+        QTest::newRow("part count, blank") << "PARTCOUNT('  ')" << num(0);
+        QTest::newRow("ceil up") << "CEIL(5 / 7.5)" << num(1);
+        QTest::newRow("ceil whole") << "CEIL(15 / 7.5)" << num(2);
+        QTest::newRow("ceil negative") << "CEIL(-2.5)" << num(-2);
+        QTest::newRow("ceil of null") << "ISNULL(CEIL(1 / 0))"
+                                      << "bool:true";
+        QTest::newRow("cord limit") << "(3 + CEIL((12.5 - 5) / 7.5)) / 10" << num(0.4);
 
         // aggregates
         QTest::newRow("sum skips nulls") << "SUM(frxDBDataset1.\"Izolace\")" << num(16);

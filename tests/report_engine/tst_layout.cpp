@@ -1,6 +1,8 @@
 #include <dataset/memtable.h>
+#include <report_engine/barcode.h>
 #include <report_engine/compiledtemplate.h>
 #include <report_engine/layout.h>
+#include <report_engine/painter.h>
 #include <report_engine/report.h>
 #include <report_engine/xmlnode.h>
 
@@ -351,6 +353,152 @@ private slots:
             QVERIFY(item.rect.height() > 20);
         if (overflow)
             QVERIFY(item.lines.back().text.endsWith("…"));
+    }
+
+    // Shrinking stops at a readable 6 pt; a text still too long then wraps and its row grows.
+    void shrinkingStopsAtSixPoints()
+    {
+        Data data({{1, "A", "Ing. Maximilián Konstantin Dvořáček-Procházka", 1}}, {});
+        const QByteArray cell = "<text left=\"0\" top=\"0\" width=\"22\" height=\"4.5\" "
+                                "size=\"7\" fit=\"shrink\" %1>[frxDBDataset1.\"Nazev\"]</text>";
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"4.5\">"
+                          + QByteArray(cell).replace("%1", "wrap=\"0\"")
+                          + "<text left=\"30\" top=\"0\" width=\"40\" height=\"4.5\" size=\"7\" "
+                            "fit=\"shrink\">[COPY(frxDBDataset1.\"Nazev\", 1, 15)]</text>"
+                            "<text left=\"0\" top=\"4.5\" width=\"80\" height=\"3\">pod</text>"
+                            "</band>"),
+                     data);
+        const Document &doc = laid->document();
+        const std::vector<Item> &items = doc.page(0).items;
+        QCOMPARE(doc.style(items[0].style).font.sizePt, 6.0);
+        QVERIFY(items[0].lines.size() >= 2);
+        QVERIFY(!items[0].overflow);
+        QVERIFY(items[0].rect.height() > 4.5);
+        for (const TextLine &line : items[0].lines)
+            QVERIFY(line.y < items[0].rect.bottom());
+        // What fits keeps its size and its one line; what stood below moved down.
+        QCOMPARE(doc.style(items[1].style).font.sizePt, 7.0);
+        QCOMPARE(int(items[1].lines.size()), 1);
+        QCOMPARE(items[2].rect.top(), items[0].rect.bottom());
+    }
+
+    void boldWhenMarksTheValuesItSelects()
+    {
+        Data data({{1, "A", "0,45", 0}, {2, "A", "0,20", 1}}, {});
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                          + text("[frxDBDataset1.\"Nazev\"]", 0, 5,
+                                 "boldWhen=\"frxDBDataset1.&quot;Hodnoceni&quot; = 0\"")
+                          + "</band>"),
+                     data);
+        const Document &doc = laid->document();
+        QCOMPARE(doc.style(doc.page(0).items[0].style).font.bold, true);
+        QCOMPARE(doc.style(doc.page(0).items[1].style).font.bold, false);
+
+        Data none({{1, "A", "x", 0}}, {});
+        const auto broken = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" "
+                                        "height=\"5\">"
+                                        + text("x", 0, 5, "boldWhen=\"1 +\"") + "</band>"),
+                                   none);
+        QCOMPARE(broken->document().errors.size(), 1);
+    }
+
+    // One document per master row: the footer counts the pages of its row only.
+    void pageNumbersRestartWithEachRowOnANewPage_data()
+    {
+        QTest::addColumn<QByteArray>("restart");
+        QTest::addColumn<QStringList>("footers");
+        QTest::newRow("restarting") << QByteArray("restartPageNumbers=\"1\"")
+                                    << QStringList {"1/2 H", "2/2 H Vrtačka", "1/1 H"};
+        QTest::newRow("whole job")
+            << QByteArray() << QStringList {"1/3 H", "2/3 H Vrtačka", "3/3 H Pila"};
+    }
+    void pageNumbersRestartWithEachRowOnANewPage()
+    {
+        QFETCH(QByteArray, restart);
+        QFETCH(QStringList, footers);
+        Data data({{1, "A", "Vrtačka", 1}, {2, "A", "Pila", 1}}, {{1, "a"}, {1, "b"}, {2, "c"}});
+        // The page header names the row only on its continuation pages.
+        const auto laid = layOut(
+            page("<band type=\"pageHeader\" height=\"0\">"
+                 + text("H[IIF(Page# > 1, ' ' + frxDBDataset1.\"Nazev\", '')]", 0, 0)
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\" "
+                   "newPage=\"1\" "
+                 + restart + ">" + text("[frxDBDataset1.\"Nazev\"]")
+                 + "</band><band type=\"detailData\" dataset=\"frxDBDataset2\" masterField=\"Id\" "
+                   "detailField=\"Spotrebic_id\" height=\"45\">"
+                 + text("[frxDBDataset2.\"Datum\"]") + "</band><band type=\"pageFooter\" "
+                 + "height=\"5\">" + text("[Page#]/[TotalPages#]") + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QStringList seen;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const Page &page = doc.page(p);
+            const Item &footer = page.items.back();
+            const Item &header = page.items.front();
+            seen << lineText(doc, footer, footer.lines.front()) + " "
+                    + lineText(doc, header, header.lines.front());
+        }
+        QCOMPARE(seen, footers);
+    }
+
+    // A value the code cannot hold leaves the place empty and is named after the run; a fault
+    // of the template itself is still marked on the page.
+    void barcodesThatCannotBePrintedAreNamedNotPrinted_data()
+    {
+        QTest::addColumn<QByteArray>("barcode");
+        QTest::addColumn<QString>("omitted");
+        QTest::addColumn<bool>("marked");
+        const QByteArray subject = "subject=\"u spotřebiče [frxDBDataset1.&quot;Nazev&quot;]\"";
+        QTest::newRow("letters code 128 lacks")
+            << "type=\"code128\" width=\"80\" value=\"ŘŽ-ČÚ-0001\" " + subject
+            << "Čárový kód „ŘŽ-ČÚ-0001“ u spotřebiče Vrtačka nebyl vytištěn: Čárový kód Code 128 "
+               "neumí znak „Ř“."
+            << false;
+        QTest::newRow("bars too narrow to scan, no subject")
+            << QByteArray("type=\"code128\" width=\"20\" value=\"INV-0042\"")
+            << "Čárový kód „INV-0042“ na straně 1 nebyl vytištěn: Čárový kód Code 128 by měl čáry "
+               "užší než 0,3 mm; potřeboval by šířku aspoň 40 mm."
+            << false;
+        QTest::newRow("unknown type")
+            << "type=\"pdf417\" width=\"80\" value=\"x\" " + subject << QString() << true;
+        QTest::newRow("readable") << "type=\"code128\" width=\"60\" value=\"INV-0042\" " + subject
+                                  << QString() << false;
+    }
+    void barcodesThatCannotBePrintedAreNamedNotPrinted()
+    {
+        QFETCH(QByteArray, barcode);
+        QFETCH(QString, omitted);
+        QFETCH(bool, marked);
+        Data data({{1, "A", "Vrtačka", 1}}, {});
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"20\">"
+                          "<barcode left=\"0\" top=\"0\" height=\"12\" "
+                          + barcode + "/></band>"),
+                     data);
+        const Document &doc = laid->document();
+        QCOMPARE(doc.omitted, omitted.isEmpty() ? QStringList() : QStringList {omitted});
+        const std::vector<Item> &items = doc.page(0).items;
+        if (marked) {
+            QCOMPARE(int(items.size()), 1);
+            QCOMPARE(doc.style(items[0].style).color, QColor(Qt::red));
+        } else {
+            QCOMPARE(int(items.size()), omitted.isEmpty() ? 1 : 0);
+        }
+        if (!items.empty() && items[0].kind == Item::Kind::BarCode) {
+            // Readable: bars of 0.3 mm at least, ten modules clear on both sides.
+            const BarcodeShape &shape = doc.barcode(items[0].resource);
+            double module = shape.size.width(), left = shape.size.width(), right = 0;
+            for (const QRectF &bar : shape.bars) {
+                module = std::min(module, bar.width());
+                left = std::min(left, bar.left());
+                right = std::max(right, bar.right());
+            }
+            QVERIFY(module >= ReadableModuleMm);
+            QVERIFY(left >= 10 * module - 1e-6);
+            QVERIFY(shape.size.width() - right >= 10 * module - 1e-6);
+        }
     }
 
     void unknownNamesShowAMarker()
