@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designernames.h"
 #include "designmodel.h"
 
 #include <QAbstractScrollArea>
@@ -13,7 +14,10 @@
 // bands as labelled strips in their order and their objects drawn as the report draws them.
 // Objects are selected by click, Shift+click or a rubber band, moved by mouse or arrow keys,
 // resized with handles, snapped to the grid and to other objects (with guide lines while
-// dragging). Every change goes through the model, so it is one undo step.
+// dragging). Every change goes through the model, so it is one undo step. The bands stand in the
+// order they print, whatever order the template holds them in. Its parts: canvascache (drawn
+// objects), canvasgeometry (zoom, pixels and mm), canvassnapping, canvasgestures, canvasdrop,
+// canvaspainting.
 namespace report {
 
 // A field, variable or system value dragged from the designer's data tree.
@@ -40,10 +44,9 @@ public:
     void setGrid(const Grid &grid);
     Grid grid() const;
 
-    // The names the expressions may use: fields as Source."Field" (or Source.Field) and report
-    // variables (the system values Date, Time, Page#, TotalPages#, Line# are always known).
-    // Until this is called only expressions that do not parse are marked.
-    void setKnownNames(const QStringList &fields, const QStringList &variables);
+    // The names the expressions may use, checked as the inspector checks them. Until this is
+    // called only expressions that do not parse are marked.
+    void setNames(const DesignerNames &names);
     // Why an object is marked (an expression that does not parse or an unknown name, Czech or
     // translated); empty when it is not.
     QString objectProblem(ObjectRef object) const;
@@ -83,6 +86,7 @@ signals:
     void bandEditRequested(int band);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -98,6 +102,8 @@ protected:
 
 private:
     class Private;
+    friend class CanvasGestures;
+    friend class CanvasDrop;
     std::unique_ptr<Private> d;
 };
 

@@ -1,35 +1,15 @@
 #pragma once
 
+#include "designernames.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
 
-// The designer's data tree and the check of the expressions typed in its inspector: both know
-// what a template can name while the designer is open.
+// The designer's data tree: the names a template can use while the designer is open, ready to be
+// dragged onto the canvas.
 namespace report {
-
-class Report;
-
-// The names a template may use: the fields of the bound data sources, the report variables, the
-// system values and (for aggregates) the bands of the page.
-struct DesignerNames
-{
-    QHash<QString, QStringList> fields; // data source -> field names, in table order
-    QStringList variables;
-    QStringList bands;
-
-    static DesignerNames fromReport(const Report &report);
-    static const QStringList &systemValues(); // Date, Time, Page#, TotalPages#, Line#
-
-    bool hasField(const QString &source, const QString &name) const;
-    bool hasVariable(const QString &name) const; // a report variable or a system value
-
-    // A problem of one expression (parse error or unknown name), in Czech; empty when fine.
-    QString checkExpression(const QString &expression) const;
-    // The same for every [..] part of a text object's content.
-    QString checkText(const QString &text) const;
-};
 
 // A known caption of a register column ("Nazev" -> "Název"), or the name itself.
 QString fieldCaption(const QString &field);

@@ -1,6 +1,7 @@
 #include "designerproperties.h"
 
 #include "designercanvas.h"
+#include "report_engine/expression.h"
 #include "report_engine/picture.h"
 #include "report_engine/translations.h"
 #include "utilities/dialogrun.h"
@@ -31,18 +32,9 @@ namespace report {
 
 namespace {
 
-const QString Text = QStringLiteral("text");
-const QString Line = QStringLiteral("line");
-const QString Rect = QStringLiteral("rect");
-const QString Picture = QStringLiteral("picture");
-const QString CheckBox = QStringLiteral("checkbox");
-const QString Barcode = QStringLiteral("barcode");
-
-bool isTrue(const QString &flag)
-{
-    const QString f = flag.trimmed().toLower();
-    return f == QLatin1String("1") || f == QLatin1String("true") || f == QLatin1String("yes");
-}
+const QString Text = QLatin1String(objectKindInfo(ObjectSpec::Kind::Text).element);
+const QString Rect = QLatin1String(objectKindInfo(ObjectSpec::Kind::Rect).element);
+const QString Picture = QLatin1String(objectKindInfo(ObjectSpec::Kind::Picture).element);
 
 QString number(double value)
 {
@@ -78,48 +70,77 @@ QGroupBox *DesignerInspector::section(const QString &title)
     return box;
 }
 
-DesignerInspector::Editor &DesignerInspector::add(QGroupBox *box, const char *name,
-                                                  const char *label, QWidget *widget,
-                                                  const QString &attribute, const QString &fallback,
-                                                  const QStringList &kinds, bool band)
+DesignerInspector::Editor &DesignerInspector::add(QGroupBox *box, const PropertyRow &row,
+                                                  QWidget *widget)
 {
-    widget->setObjectName(QLatin1String(name));
+    widget->setObjectName(QLatin1String(row.name));
     auto *form = static_cast<QFormLayout *>(box->layout());
-    form->addRow(report::tr(label), widget);
+    form->addRow(report::tr(QLatin1String(row.label)), widget);
     Editor editor;
     editor.widget = widget;
     editor.form = form;
-    editor.attribute = attribute;
-    editor.fallback = fallback;
-    editor.kinds = kinds;
-    editor.band = band;
+    editor.row = &row;
     m_editors << editor;
     return m_editors.last();
 }
 
-void DesignerInspector::addCheck(QGroupBox *box, const char *name, const char *label,
-                                 const QString &attribute, const QString &fallback,
-                                 const QStringList &kinds, bool band)
+void DesignerInspector::addEditor(QGroupBox *box, const PropertyRow &row)
+{
+    using E = PropertyRow::Editor;
+    switch (row.editor) {
+    case E::None:
+        break;
+    case E::Line:
+    case E::Expression:
+        addLine(box, row);
+        break;
+    case E::Number:
+        addNumber(box, row);
+        break;
+    case E::Check:
+        addCheck(box, row);
+        break;
+    case E::Choice:
+    case E::EditableChoice:
+        addChoice(box, row);
+        break;
+    case E::Colour:
+        addColor(box, row);
+        break;
+    case E::FontFamily:
+        addFontFamily(box, row);
+        break;
+    case E::FrameSides:
+        addFrameSides(box, row);
+        break;
+    case E::Text:
+        addText(box, row);
+        break;
+    case E::PictureFile:
+        addPictureFile(box, row);
+        break;
+    }
+}
+
+void DesignerInspector::addCheck(QGroupBox *box, const PropertyRow &row)
 {
     auto *check = new QCheckBox(box);
-    Editor &editor = add(box, name, label, check, attribute, fallback, kinds, band);
-    editor.show = [check](const QString &value) { check->setChecked(isTrue(value)); };
+    Editor &editor = add(box, row, check);
+    editor.show = [check](const QString &value) { check->setChecked(flagValue(value)); };
     const int index = int(m_editors.size()) - 1;
     connect(check, &QCheckBox::toggled, this, [this, index](bool on) {
         apply(m_editors[index], on ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 
-void DesignerInspector::addChoice(QGroupBox *box, const char *name, const char *label,
-                                  const QString &attribute, const QString &fallback,
-                                  const QList<std::pair<QString, QString>> &choices,
-                                  const QStringList &kinds, bool band, bool editable)
+void DesignerInspector::addChoice(QGroupBox *box, const PropertyRow &row)
 {
+    const bool editable = row.editor == PropertyRow::Editor::EditableChoice;
     auto *combo = new QComboBox(box);
     combo->setEditable(editable);
-    for (const auto &[value, text] : choices)
-        combo->addItem(text, value);
-    Editor &editor = add(box, name, label, combo, attribute, fallback, kinds, band);
+    for (const auto &[value, text] : row.choices)
+        combo->addItem(report::tr(text), value);
+    Editor &editor = add(box, row, combo);
     editor.show = [combo](const QString &value) {
         const int index = combo->findData(value);
         if (index >= 0)
@@ -142,27 +163,24 @@ void DesignerInspector::addChoice(QGroupBox *box, const char *name, const char *
         connect(combo->lineEdit(), &QLineEdit::editingFinished, this, commit);
 }
 
-void DesignerInspector::addNumber(QGroupBox *box, const char *name, const char *label,
-                                  const QString &attribute, const QString &fallback, double most,
-                                  const QStringList &kinds, bool band)
+void DesignerInspector::addNumber(QGroupBox *box, const PropertyRow &row)
 {
     auto *spin = new QDoubleSpinBox(box);
     spin->setDecimals(2);
-    spin->setRange(0, most);
+    spin->setRange(0, row.most);
     spin->setKeyboardTracking(false);
-    Editor &editor = add(box, name, label, spin, attribute, fallback, kinds, band);
+    Editor &editor = add(box, row, spin);
     editor.show = [spin](const QString &value) { spin->setValue(value.toDouble()); };
     const int index = int(m_editors.size()) - 1;
     connect(spin, &QDoubleSpinBox::valueChanged, this,
             [this, index](double value) { apply(m_editors[index], number(value)); });
 }
 
-void DesignerInspector::addLine(QGroupBox *box, const char *name, const char *label,
-                                const QString &attribute, const QString &fallback,
-                                const QStringList &kinds, bool band, bool expression)
+void DesignerInspector::addLine(QGroupBox *box, const PropertyRow &row)
 {
+    const bool expression = row.editor == PropertyRow::Editor::Expression;
     auto *edit = new QLineEdit(box);
-    Editor &editor = add(box, name, label, edit, attribute, fallback, kinds, band);
+    Editor &editor = add(box, row, edit);
     editor.show = [this, edit, expression](const QString &value) {
         edit->setText(value);
         if (expression)
@@ -180,24 +198,23 @@ void DesignerInspector::addLine(QGroupBox *box, const char *name, const char *la
     }
 }
 
-void DesignerInspector::addColor(QGroupBox *box, const char *name, const char *label,
-                                 const QString &attribute, const QString &fallback,
-                                 const QStringList &kinds)
+void DesignerInspector::addColor(QGroupBox *box, const PropertyRow &row)
 {
-    auto *row = new QWidget(box);
-    auto *layout = new QHBoxLayout(row);
+    const QString name = QLatin1String(row.name);
+    auto *line = new QWidget(box);
+    auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *edit = new QLineEdit(row);
-    edit->setObjectName(QLatin1String(name));
+    auto *edit = new QLineEdit(line);
     edit->setPlaceholderText(QStringLiteral("#rrggbb"));
-    auto *pick = new QToolButton(row);
-    pick->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+    auto *pick = new QToolButton(line);
+    pick->setObjectName(name + QStringLiteral("Button"));
     pick->setText(QStringLiteral("…"));
     pick->setToolTip(report::tr("Choose a colour"));
     layout->addWidget(edit, 1);
     layout->addWidget(pick);
-    Editor &editor = add(box, "", label, row, attribute, fallback, kinds);
-    row->setObjectName(QLatin1String(name) + QStringLiteral("Row"));
+    Editor &editor = add(box, row, line);
+    line->setObjectName(name + QStringLiteral("Row"));
+    edit->setObjectName(name);
     editor.show = [edit](const QString &value) { edit->setText(value); };
     const int index = int(m_editors.size()) - 1;
     const auto commit = [this, index, edit] {
@@ -221,6 +238,128 @@ void DesignerInspector::addColor(QGroupBox *box, const char *name, const char *l
     });
 }
 
+void DesignerInspector::addFontFamily(QGroupBox *box, const PropertyRow &row)
+{
+    auto *family = new QFontComboBox(box);
+    // Long family names must not widen the whole inspector.
+    family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    family->setMinimumContentsLength(12);
+    Editor &editor = add(box, row, family);
+    editor.show = [family](const QString &value) { family->setCurrentFont(QFont(value)); };
+    const int index = int(m_editors.size()) - 1;
+    connect(family, &QFontComboBox::currentFontChanged, this,
+            [this, index](const QFont &f) { apply(m_editors[index], f.family()); });
+}
+
+void DesignerInspector::addText(QGroupBox *box, const PropertyRow &row)
+{
+    auto *line = new QWidget(box);
+    auto *rowLayout = new QVBoxLayout(line);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_text = new QPlainTextEdit(line);
+    m_text->setObjectName(QStringLiteral("Text"));
+    m_text->setTabChangesFocus(true);
+    m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 10);
+    m_text->installEventFilter(this);
+    m_textProblem = new QLabel(line);
+    m_textProblem->setObjectName(QStringLiteral("TextProblem"));
+    m_textProblem->setWordWrap(true);
+    m_textProblem->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_textProblem->hide();
+    auto *edit = new QPushButton(report::tr("Edit text…"), line);
+    edit->setObjectName(QStringLiteral("EditText"));
+    rowLayout->addWidget(m_text);
+    rowLayout->addWidget(m_textProblem);
+    rowLayout->addWidget(edit, 0, Qt::AlignLeft);
+    Editor &editor = add(box, row, line);
+    editor.show = [](const QString &) {};
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        checkText();
+        commitText(); // the canvas shows the text as it is typed
+    });
+    // Typing is one step until the field is left or anything else changes the history.
+    connect(m_model->undoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (!m_committingText)
+            m_textContinues = false;
+    });
+    connect(edit, &QPushButton::clicked, this, &DesignerInspector::editTextInDialog);
+}
+
+void DesignerInspector::editTextInDialog()
+{
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setObjectName(QStringLiteral("TextEditor"));
+    dialog->setWindowTitle(report::tr("Text"));
+    auto *text = new QPlainTextEdit(m_text->toPlainText(), dialog.get());
+    text->setObjectName(QStringLiteral("TextEditorText"));
+    auto *ok = new QPushButton(report::tr("OK"), dialog.get());
+    auto *cancel = new QPushButton(report::tr("Cancel"), dialog.get());
+    connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    auto *dialogLayout = new QVBoxLayout(dialog.get());
+    dialogLayout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    dialogLayout->addLayout(buttons);
+    dialog->resize(520, 300);
+    runForm(std::move(dialog), [this](QDialog &form, int result) {
+        if (result != ModalResult::Ok)
+            return;
+        m_text->setPlainText(
+            form.findChild<QPlainTextEdit *>(QStringLiteral("TextEditorText"))->toPlainText());
+        commitText();
+    });
+}
+
+void DesignerInspector::addPictureFile(QGroupBox *box, const PropertyRow &row)
+{
+    auto *load = new QPushButton(report::tr("Load from file…"), box);
+    Editor &editor = add(box, row, load);
+    editor.show = [](const QString &) {};
+    connect(load, &QPushButton::clicked, this, &DesignerInspector::choosePicture);
+}
+
+void DesignerInspector::addFrameSides(QGroupBox *box, const PropertyRow &row)
+{
+    auto *line = new QWidget(box);
+    auto *rowLayout = new QGridLayout(line);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto *side = new QCheckBox(report::tr(SideLabels[i]), line);
+        side->setObjectName(QLatin1String(SideNames[i]));
+        rowLayout->addWidget(side, i / 2, i % 2);
+        connect(side, &QCheckBox::toggled, this, &DesignerInspector::applyFrameSides);
+        m_frameSides[i] = side;
+    }
+    Editor &editor = add(box, row, line);
+    editor.show = [this](const QString &value) {
+        const QString frame = value.toLower();
+        for (int i = 0; i < 4; ++i)
+            static_cast<QCheckBox *>(m_frameSides[i])
+                ->setChecked(frame == QLatin1String("all") || frame.contains(SideLetters[i]));
+    };
+}
+
+void DesignerInspector::addGeometry(QGroupBox *box)
+{
+    const char *geometryNames[4] = {"Left", "Top", "Width", "Height"};
+    const char *geometryLabels[4] = {"From left", "From top", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
+        auto *spin = new QDoubleSpinBox(box);
+        spin->setDecimals(2);
+        spin->setRange(i < 2 ? -1000 : 0, 2000);
+        spin->setSuffix(QStringLiteral(" mm"));
+        spin->setKeyboardTracking(false);
+        spin->setObjectName(QLatin1String(geometryNames[i]));
+        static_cast<QFormLayout *>(box->layout())->addRow(report::tr(geometryLabels[i]), spin);
+        connect(spin, &QDoubleSpinBox::valueChanged, this,
+                [this, i](double value) { applyGeometry(i, value); });
+        m_geometry[i] = spin;
+    }
+}
+
 void DesignerInspector::buildUi()
 {
     auto *page = new QWidget(this);
@@ -230,212 +369,33 @@ void DesignerInspector::buildUi()
     m_empty->setObjectName(QStringLiteral("NothingSelected"));
     layout->addWidget(m_empty);
 
-    const QStringList all = {Text, Line, Rect, Picture, CheckBox, Barcode};
+    using S = PropertyRow::Section;
     m_position = section(report::tr("Position and size"));
-    const char *geometryNames[4] = {"Left", "Top", "Width", "Height"};
-    const char *geometryLabels[4] = {"From left", "From top", "Width", "Height"};
-    for (int i = 0; i < 4; ++i) {
-        auto *spin = new QDoubleSpinBox(m_position);
-        spin->setDecimals(2);
-        spin->setRange(i < 2 ? -1000 : 0, 2000);
-        spin->setSuffix(QStringLiteral(" mm"));
-        spin->setKeyboardTracking(false);
-        spin->setObjectName(QLatin1String(geometryNames[i]));
-        static_cast<QFormLayout *>(m_position->layout())
-            ->addRow(report::tr(geometryLabels[i]), spin);
-        connect(spin, &QDoubleSpinBox::valueChanged, this,
-                [this, i](double value) { applyGeometry(i, value); });
-        m_geometry[i] = spin;
-    }
-    addLine(m_position, "ObjectName", "Name", QStringLiteral("name"), {}, all);
-
+    addGeometry(m_position);
     m_content = section(report::tr("Content"));
-    {
-        auto *row = new QWidget(m_content);
-        auto *rowLayout = new QVBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        m_text = new QPlainTextEdit(row);
-        m_text->setObjectName(QStringLiteral("Text"));
-        m_text->setTabChangesFocus(true);
-        m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 10);
-        m_text->installEventFilter(this);
-        m_textProblem = new QLabel(row);
-        m_textProblem->setObjectName(QStringLiteral("TextProblem"));
-        m_textProblem->setWordWrap(true);
-        m_textProblem->setStyleSheet(QStringLiteral("color: #b00000;"));
-        m_textProblem->hide();
-        auto *edit = new QPushButton(report::tr("Edit text…"), row);
-        edit->setObjectName(QStringLiteral("EditText"));
-        rowLayout->addWidget(m_text);
-        rowLayout->addWidget(m_textProblem);
-        rowLayout->addWidget(edit, 0, Qt::AlignLeft);
-        Editor &editor = add(m_content, "TextRow", "Text", row, {}, {}, {Text});
-        editor.show = [this](const QString &) {};
-        connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-            checkText();
-            commitText(); // the canvas shows the text as it is typed
-        });
-        // Typing is one step until the field is left or anything else changes the history.
-        connect(m_model->undoStack(), &QUndoStack::indexChanged, this, [this] {
-            if (!m_committingText)
-                m_textContinues = false;
-        });
-        connect(edit, &QPushButton::clicked, this, [this] {
-            auto dialog = std::make_unique<QDialog>();
-            dialog->setObjectName(QStringLiteral("TextEditor"));
-            dialog->setWindowTitle(report::tr("Text"));
-            auto *text = new QPlainTextEdit(m_text->toPlainText(), dialog.get());
-            text->setObjectName(QStringLiteral("TextEditorText"));
-            auto *ok = new QPushButton(report::tr("OK"), dialog.get());
-            auto *cancel = new QPushButton(report::tr("Cancel"), dialog.get());
-            connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
-            connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
-            auto *dialogLayout = new QVBoxLayout(dialog.get());
-            dialogLayout->addWidget(text);
-            auto *buttons = new QHBoxLayout;
-            buttons->addStretch();
-            buttons->addWidget(ok);
-            buttons->addWidget(cancel);
-            dialogLayout->addLayout(buttons);
-            dialog->resize(520, 300);
-            runForm(std::move(dialog), [this](QDialog &form, int result) {
-                if (result != ModalResult::Ok)
-                    return;
-                m_text->setPlainText(
-                    form.findChild<QPlainTextEdit *>(QStringLiteral("TextEditorText"))
-                        ->toPlainText());
-                commitText();
-            });
-        });
-    }
-    addLine(m_content, "Value", "Value", QStringLiteral("value"), {}, {CheckBox, Barcode}, false,
-            true);
-    addChoice(m_content, "BarcodeType", "Bar code type", QStringLiteral("type"),
-              QStringLiteral("code128"),
-              {{QStringLiteral("code128"), QStringLiteral("Code 128")},
-               {QStringLiteral("ean13"), QStringLiteral("EAN-13")},
-               {QStringLiteral("qr"), QStringLiteral("QR")}},
-              {Barcode});
-    addChoice(m_content, "Format", "Display format", QStringLiteral("format"), {},
-              {{QString(), QString()},
-               {QStringLiteral("0"), QStringLiteral("0")},
-               {QStringLiteral("0.00"), QStringLiteral("0.00")},
-               {QStringLiteral("#,##0.00"), QStringLiteral("#,##0.00")},
-               {QStringLiteral("date"), QStringLiteral("date")}},
-              {Text}, false, true);
-    {
-        auto *load = new QPushButton(report::tr("Load from file…"), m_content);
-        Editor &editor = add(m_content, "PictureFile", "Picture", load, {}, {}, {Picture});
-        editor.show = [](const QString &) {};
-        connect(load, &QPushButton::clicked, this, &DesignerInspector::choosePicture);
-    }
-    addCheck(m_content, "KeepAspect", "Keep proportions", QStringLiteral("keepAspect"),
-             QStringLiteral("1"), {Picture});
-
     QGroupBox *font = section(report::tr("Font"));
-    {
-        auto *family = new QFontComboBox(font);
-        // Long family names must not widen the whole inspector.
-        family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        family->setMinimumContentsLength(12);
-        Editor &editor = add(font, "FontFamily", "Font", family, QStringLiteral("font"),
-                             QStringLiteral("Arial"), {Text});
-        editor.show = [family](const QString &value) { family->setCurrentFont(QFont(value)); };
-        const int index = int(m_editors.size()) - 1;
-        connect(family, &QFontComboBox::currentFontChanged, this,
-                [this, index](const QFont &f) { apply(m_editors[index], f.family()); });
-    }
-    addNumber(font, "FontSize", "Size", QStringLiteral("size"), QStringLiteral("10"), 400, {Text});
-    addCheck(font, "Bold", "Bold", QStringLiteral("bold"), QStringLiteral("0"), {Text});
-    addCheck(font, "Italic", "Italic", QStringLiteral("italic"), QStringLiteral("0"), {Text});
-    addCheck(font, "Underline", "Underline", QStringLiteral("underline"), QStringLiteral("0"),
-             {Text});
-    addColor(font, "Color", "Colour", QStringLiteral("color"), QStringLiteral("#000000"),
-             {Text, Line, Barcode});
-
     QGroupBox *arrange = section(report::tr("Layout"));
-    addChoice(arrange, "Align", "Horizontal alignment", QStringLiteral("align"),
-              QStringLiteral("left"),
-              {{QStringLiteral("left"), report::tr("Left")},
-               {QStringLiteral("center"), report::tr("Centre")},
-               {QStringLiteral("right"), report::tr("Right")},
-               {QStringLiteral("justify"), report::tr("Justify")}},
-              {Text});
-    addChoice(arrange, "VAlign", "Vertical alignment", QStringLiteral("valign"),
-              QStringLiteral("top"),
-              {{QStringLiteral("top"), report::tr("Top")},
-               {QStringLiteral("center"), report::tr("Middle")},
-               {QStringLiteral("bottom"), report::tr("Bottom")}},
-              {Text});
-    addCheck(arrange, "Wrap", "Word wrap", QStringLiteral("wrap"), QStringLiteral("1"), {Text});
-    addChoice(arrange, "Fit", "Fit", QStringLiteral("fit"), QStringLiteral("grow"),
-              {{QStringLiteral("grow"), report::tr("Grow")},
-               {QStringLiteral("shrink"), report::tr("Shrink")},
-               {QStringLiteral("cut"), report::tr("Cut off")}},
-              {Text});
-
     m_frame = section(report::tr("Frame and fill"));
-    {
-        auto *row = new QWidget(m_frame);
-        auto *rowLayout = new QGridLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < 4; ++i) {
-            auto *side = new QCheckBox(report::tr(SideLabels[i]), row);
-            side->setObjectName(QLatin1String(SideNames[i]));
-            rowLayout->addWidget(side, i / 2, i % 2);
-            connect(side, &QCheckBox::toggled, this, &DesignerInspector::applyFrameSides);
-            m_frameSides[i] = side;
-        }
-        Editor &editor
-            = add(m_frame, "FrameSides", "Frame", row, QStringLiteral("frame"), {}, {Text, Rect});
-        editor.show = [this](const QString &value) {
-            const QString frame = value.toLower();
-            for (int i = 0; i < 4; ++i)
-                static_cast<QCheckBox *>(m_frameSides[i])
-                    ->setChecked(frame == QLatin1String("all") || frame.contains(SideLetters[i]));
-        };
-    }
-    addNumber(m_frame, "FrameWidth", "Frame width", QStringLiteral("frameWidth"),
-              QStringLiteral("0.2"), 20, {Text, Rect});
-    addColor(m_frame, "FrameColor", "Frame colour", QStringLiteral("frameColor"),
-             QStringLiteral("#000000"), {Text, Rect});
-    addColor(m_frame, "Fill", "Fill", QStringLiteral("fill"), QStringLiteral("none"), {Text, Rect});
-    addNumber(m_frame, "LineWidth", "Line width", QStringLiteral("lineWidth"),
-              QStringLiteral("0.2"), 20, {Line});
-
     m_bandSection = section(report::tr("Band"));
-    const QStringList allBands = [] {
-        QStringList names;
-        for (int t = 0; t < int(BandType::Unknown); ++t)
-            names << bandTypeName(BandType(t));
-        return names;
-    }();
-    const QString master = bandTypeName(BandType::MasterData);
-    const QString detail = bandTypeName(BandType::DetailData);
-    const QString group = bandTypeName(BandType::GroupHeader);
-    addLine(m_bandSection, "BandName", "Name", QStringLiteral("name"), {}, allBands, true);
-    addNumber(m_bandSection, "BandHeight", "Height", QStringLiteral("height"), QStringLiteral("0"),
-              2000, allBands, true);
-    addChoice(m_bandSection, "BandDataset", "Data source", QStringLiteral("dataset"), {},
-              {{QString(), QString()},
-               {QStringLiteral("frxDBDataset1"), QStringLiteral("frxDBDataset1")},
-               {QStringLiteral("frxDBDataset2"), QStringLiteral("frxDBDataset2")}},
-              {master, detail}, true);
-    addChoice(m_bandSection, "MasterField", "Master field", QStringLiteral("masterField"), {}, {},
-              {detail}, true, true);
-    addChoice(m_bandSection, "DetailField", "Detail field", QStringLiteral("detailField"), {}, {},
-              {detail}, true, true);
-    addLine(m_bandSection, "Condition", "Group condition", QStringLiteral("condition"), {}, {group},
-            true, true);
-    addCheck(m_bandSection, "KeepTogether", "Keep together", QStringLiteral("keepTogether"),
-             QStringLiteral("0"), {group, master}, true);
-    addCheck(m_bandSection, "NewPage", "Start on a new page", QStringLiteral("newPage"),
-             QStringLiteral("0"), {group, master}, true);
-    addCheck(m_bandSection, "RepeatOnNewPage", "Repeat on a new page",
-             QStringLiteral("repeatOnNewPage"), QStringLiteral("0"),
-             {group, bandTypeName(BandType::DetailHeader)}, true);
-    addCheck(m_bandSection, "BandVisible", "Visible", QStringLiteral("visible"),
-             QStringLiteral("1"), allBands, true);
+    const auto box = [&](S s) {
+        switch (s) {
+        case S::Position:
+            return m_position;
+        case S::Content:
+            return m_content;
+        case S::Font:
+            return font;
+        case S::Layout:
+            return arrange;
+        case S::Frame:
+            return m_frame;
+        case S::Band:
+            break;
+        }
+        return m_bandSection;
+    };
+    for (const PropertyRow &row : propertyRows())
+        addEditor(box(row.section), row);
     layout->addStretch(1);
 }
 
@@ -443,8 +403,8 @@ void DesignerInspector::setNames(const DesignerNames &names)
 {
     m_names = names;
     for (const Editor &editor : std::as_const(m_editors)) {
-        const bool masterField = editor.attribute == QLatin1String("masterField");
-        if (!masterField && editor.attribute != QLatin1String("detailField"))
+        const bool masterField = editor.attribute() == QLatin1String("masterField");
+        if (!masterField && editor.attribute() != QLatin1String("detailField"))
             continue;
         auto *combo = static_cast<QComboBox *>(editor.widget);
         const QSignalBlocker block(combo);
@@ -478,46 +438,50 @@ QList<ObjectRef> DesignerInspector::objectsWith(const QStringList &kinds) const
 
 QString DesignerInspector::current(const Editor &editor) const
 {
+    const QString &attribute = editor.row->attribute;
     QString value;
-    if (editor.band) {
+    QString fallback = editor.row->fallback;
+    if (editor.band()) {
         const int band = m_canvas->currentBand();
         if (band < 0 || band >= m_model->bandCount())
-            return editor.fallback;
-        value = editor.attribute == QLatin1String("height")
-            ? number(m_model->bandHeight(band))
-            : m_model->bandAttribute(band, editor.attribute);
+            return fallback;
+        value = attribute == QLatin1String("height") ? number(m_model->bandHeight(band))
+                                                     : m_model->bandAttribute(band, attribute);
     } else {
-        const QList<ObjectRef> having = objectsWith(editor.kinds);
-        if (having.isEmpty() || editor.attribute.isEmpty())
-            return editor.fallback;
-        value = m_model->objectAttribute(having.first(), editor.attribute);
+        const QList<ObjectRef> having = objectsWith(editor.row->kinds);
+        if (having.isEmpty() || attribute.isEmpty())
+            return fallback;
+        fallback = editor.row->fallbackFor(m_model->objectKind(having.first()));
+        value = m_model->objectAttribute(having.first(), attribute);
     }
-    return value.isEmpty() ? editor.fallback : value;
+    return value.isEmpty() ? fallback : value;
 }
 
 void DesignerInspector::apply(const Editor &editor, const QString &value)
 {
-    if (m_refreshing || editor.attribute.isEmpty())
+    const QString &attribute = editor.row->attribute;
+    if (m_refreshing || attribute.isEmpty())
         return;
-    if (editor.band) {
+    if (editor.band()) {
         const int band = m_canvas->currentBand();
         if (band < 0 || band >= m_model->bandCount())
             return;
-        const QString old = editor.attribute == QLatin1String("height")
+        const QString old = attribute == QLatin1String("height")
             ? number(m_model->bandHeight(band))
-            : m_model->bandAttribute(band, editor.attribute);
-        if (old != value && !(old.isEmpty() && value == editor.fallback))
-            m_model->setBandAttribute(band, editor.attribute, value);
+            : m_model->bandAttribute(band, attribute);
+        if (old != value && !(old.isEmpty() && value == editor.row->fallback))
+            m_model->setBandAttribute(band, attribute, value);
         return;
     }
-    const QList<ObjectRef> having = objectsWith(editor.kinds);
+    const QList<ObjectRef> having = objectsWith(editor.row->kinds);
     bool differs = false;
     for (const ObjectRef &object : having) {
-        const QString old = m_model->objectAttribute(object, editor.attribute);
-        differs |= old != value && !(old.isEmpty() && value == editor.fallback);
+        const QString old = m_model->objectAttribute(object, attribute);
+        differs |= old != value
+            && !(old.isEmpty() && value == editor.row->fallbackFor(m_model->objectKind(object)));
     }
     if (differs)
-        m_model->setObjectsAttribute(having, editor.attribute, value);
+        m_model->setObjectsAttribute(having, attribute, value);
 }
 
 void DesignerInspector::applyGeometry(int coordinate, double value)
@@ -655,7 +619,7 @@ void DesignerInspector::editText()
         return;
     }
     for (const Editor &editor : std::as_const(m_editors)) {
-        if (editor.attribute == QLatin1String("value") && editor.widget->isVisibleTo(this)) {
+        if (editor.attribute() == QLatin1String("value") && editor.widget->isVisibleTo(this)) {
             editor.widget->setFocus();
             return;
         }
@@ -689,12 +653,12 @@ void DesignerInspector::refresh()
     QSet<QGroupBox *> used;
     for (Editor &editor : m_editors) {
         bool visible = false;
-        if (editor.band) {
-            visible = showBand && editor.kinds.contains(bandType);
+        if (editor.band()) {
+            visible = showBand && editor.row->kinds.contains(bandType);
         } else if (!kinds.isEmpty()) {
             visible = std::all_of(kinds.cbegin(), kinds.cend(),
-                                  [&](const QString &k) { return editor.kinds.contains(k); });
-            if (editor.attribute == QLatin1String("name"))
+                                  [&](const QString &k) { return editor.row->kinds.contains(k); });
+            if (editor.attribute() == QLatin1String("name"))
                 visible = selected.size() == 1;
         }
         editor.form->setRowVisible(editor.widget, visible);

@@ -2,6 +2,7 @@
 
 #include "designerdatatree.h"
 #include "designmodel.h"
+#include "objectproperties.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -47,30 +48,26 @@ private:
     {
         QWidget *widget = nullptr;
         QFormLayout *form = nullptr;
-        QString attribute;
-        QString fallback; // what the engine takes when the attribute is missing
-        QStringList kinds; // object kinds having it; for a band editor, the band type names
-        bool band = false;
+        const PropertyRow *row = nullptr;
         std::function<void(const QString &)> show;
+        QString attribute() const { return row->attribute; }
+        bool band() const { return row->isBand(); }
     };
 
     QGroupBox *section(const QString &title);
-    Editor &add(QGroupBox *box, const char *name, const char *label, QWidget *widget,
-                const QString &attribute, const QString &fallback, const QStringList &kinds,
-                bool band = false);
-    void addCheck(QGroupBox *box, const char *name, const char *label, const QString &attribute,
-                  const QString &fallback, const QStringList &kinds, bool band = false);
-    void addChoice(QGroupBox *box, const char *name, const char *label, const QString &attribute,
-                   const QString &fallback, const QList<std::pair<QString, QString>> &choices,
-                   const QStringList &kinds, bool band = false, bool editable = false);
-    void addNumber(QGroupBox *box, const char *name, const char *label, const QString &attribute,
-                   const QString &fallback, double most, const QStringList &kinds,
-                   bool band = false);
-    void addLine(QGroupBox *box, const char *name, const char *label, const QString &attribute,
-                 const QString &fallback, const QStringList &kinds, bool band = false,
-                 bool expression = false);
-    void addColor(QGroupBox *box, const char *name, const char *label, const QString &attribute,
-                  const QString &fallback, const QStringList &kinds);
+    Editor &add(QGroupBox *box, const PropertyRow &row, QWidget *widget);
+    void addEditor(QGroupBox *box, const PropertyRow &row);
+    void addCheck(QGroupBox *box, const PropertyRow &row);
+    void addChoice(QGroupBox *box, const PropertyRow &row);
+    void addNumber(QGroupBox *box, const PropertyRow &row);
+    void addLine(QGroupBox *box, const PropertyRow &row);
+    void addColor(QGroupBox *box, const PropertyRow &row);
+    void addFontFamily(QGroupBox *box, const PropertyRow &row);
+    void addText(QGroupBox *box, const PropertyRow &row);
+    void addPictureFile(QGroupBox *box, const PropertyRow &row);
+    void addFrameSides(QGroupBox *box, const PropertyRow &row);
+    void addGeometry(QGroupBox *box);
+    void editTextInDialog();
     void buildUi();
 
     QList<ObjectRef> objects() const; // the selection, without what no longer exists

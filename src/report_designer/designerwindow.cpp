@@ -39,19 +39,6 @@ const QString Section = QStringLiteral("Designer");
 const QString Caption = QStringLiteral("Editor předloh tisku");
 const QString ObjectsMimeType = QStringLiteral("application/x-report-objects");
 
-struct InsertKind
-{
-    const char *name; // action objectName
-    const char *text;
-    const char *kind;
-};
-const InsertKind InsertKinds[] = {{"InsertText", "Text", "text"},
-                                  {"InsertLine", "Line", "line"},
-                                  {"InsertRect", "Rectangle", "rect"},
-                                  {"InsertPicture", "Picture", "picture"},
-                                  {"InsertCheckBox", "Check box", "checkbox"},
-                                  {"InsertBarcode", "Bar code", "barcode"}};
-
 const char *const BandTexts[]
     = {"Report title",  "Page header",    "Column header", "Group header", "Master data",
        "Detail header", "Detail data",    "Detail footer", "Group footer", "Child band",
@@ -72,6 +59,9 @@ QString stepText(double step)
 class DesignerWindow::Private
 {
 public:
+    explicit Private(DesignerWindow *window) : window(window) { }
+
+    DesignerWindow *window;
     Report report; // the job's data sources and variables, for the data tree and the preview
     DesignModel *model = nullptr;
     DesignerCanvas *canvas = nullptr;
@@ -82,10 +72,48 @@ public:
     QMenu *history = nullptr;
     QLabel *zoomLabel = nullptr;
     QEventLoop *loop = nullptr;
+
+    // A command of the window, found by its objectName through DesignerWindow::action.
+    template<typename Slot>
+    QAction *make(const char *name, const char *text, const QList<QKeySequence> &shortcuts,
+                  Slot slot, const QString &theme = {},
+                  QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
+    {
+        auto *a = new QAction(report::tr(text), window);
+        a->setObjectName(QLatin1String(name));
+        if (!shortcuts.isEmpty()) {
+            a->setShortcuts(shortcuts);
+            a->setToolTip(report::tr(text) + QStringLiteral(" (")
+                          + shortcuts.first().toString(QKeySequence::NativeText)
+                          + QLatin1Char(')'));
+        }
+        setIcon(a, theme, fallback);
+        QObject::connect(a, &QAction::triggered, window, slot);
+        actions.insert(QLatin1String(name), a);
+        return a;
+    }
+    void setIcon(QAction *action, const QString &theme, QStyle::StandardPixmap fallback) const;
+
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildInsertMenu();
+    void buildAlignMenu();
+    void buildViewMenu(QDockWidget *inspectorDock, QDockWidget *dataDock);
+    void buildToolBars();
 };
 
+void DesignerWindow::Private::setIcon(QAction *action, const QString &theme,
+                                      QStyle::StandardPixmap fallback) const
+{
+    if (theme.isEmpty())
+        return;
+    action->setIcon(QIcon::fromTheme(
+        theme,
+        fallback == QStyle::SP_CustomBase ? QIcon() : window->style()->standardIcon(fallback)));
+}
+
 DesignerWindow::DesignerWindow(const Report &report, QWidget *parent)
-    : QMainWindow(parent), d(std::make_unique<Private>())
+    : QMainWindow(parent), d(std::make_unique<Private>(this))
 {
     setObjectName(QStringLiteral("DesignerWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -190,101 +218,111 @@ QAction *DesignerWindow::action(const QString &name) const
 
 void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataDock)
 {
-    const auto make = [this](const char *name, const char *text, const QKeySequence &shortcut,
-                             auto slot, const QString &theme = {},
-                             QStyle::StandardPixmap fallback = QStyle::SP_CustomBase) {
-        auto *a = new QAction(report::tr(text), this);
-        a->setObjectName(QLatin1String(name));
-        if (!shortcut.isEmpty()) {
-            a->setShortcut(shortcut);
-            a->setToolTip(report::tr(text) + QStringLiteral(" (")
-                          + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-        }
-        if (!theme.isEmpty())
-            a->setIcon(QIcon::fromTheme(
-                theme,
-                fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(fallback)));
-        connect(a, &QAction::triggered, this, slot);
-        d->actions.insert(QLatin1String(name), a);
-        return a;
-    };
+    d->buildFileMenu();
+    d->buildEditMenu();
+    d->buildInsertMenu();
+    d->buildAlignMenu();
+    d->buildViewMenu(inspectorDock, dataDock);
+    d->buildToolBars();
+}
 
-    QMenu *file = menuBar()->addMenu(report::tr("&File"));
+void DesignerWindow::Private::buildFileMenu()
+{
+    QMenu *file = window->menuBar()->addMenu(report::tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     file->addAction(make(
-        "Save", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); },
+        "Save", "Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { window->save(); },
         QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     file->addAction(make(
-        "SaveAs", "Save as…", {}, [this] { saveAs(); }, QStringLiteral("document-save-as")));
+        "SaveAs", "Save as…", {}, [this] { window->saveAs(); },
+        QStringLiteral("document-save-as")));
     file->addSeparator();
     file->addAction(make(
-        "Preview", "Preview", QKeySequence(Qt::Key_F5), [this] { preview(); },
+        "Preview", "Preview", {QKeySequence(Qt::Key_F5)}, [this] { window->preview(); },
         QStringLiteral("document-print-preview"), QStyle::SP_FileDialogContentsView));
     file->addAction(make(
-        "PageSetup", "Page setup…", {}, [this] { pageSetup(); },
+        "PageSetup", "Page setup…", {}, [this] { window->pageSetup(); },
         QStringLiteral("document-page-setup")));
     file->addSeparator();
+    // Escape reaches it only when the canvas has nothing of its own to end.
     file->addAction(make(
-        "Close", "Close", {}, [this] { close(); }, QStringLiteral("window-close"),
-        QStyle::SP_DialogCloseButton));
+        "Close", "Close", {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)},
+        [this] { window->close(); }, QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+}
 
-    QMenu *edit = menuBar()->addMenu(report::tr("&Edit"));
+void DesignerWindow::Private::buildEditMenu()
+{
+    QMenu *edit = window->menuBar()->addMenu(report::tr("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
-    QUndoStack *stack = d->model->undoStack();
-    edit->addAction(make(
-        "Undo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [stack] { stack->undo(); },
-        QStringLiteral("edit-undo"), QStyle::SP_ArrowBack));
-    edit->addAction(make(
-        "Redo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [stack] { stack->redo(); },
-        QStringLiteral("edit-redo"), QStyle::SP_ArrowForward));
-    d->history = edit->addMenu(report::tr("History"));
-    d->history->setObjectName(QStringLiteral("HistoryMenu"));
-    connect(d->history, &QMenu::aboutToShow, this, &DesignerWindow::fillHistory);
-    fillHistory();
+    QUndoStack *stack = model->undoStack();
+    // The stack enables them and names the step they would undo or redo.
+    QAction *undo = stack->createUndoAction(window, report::tr("Undo"));
+    undo->setObjectName(QStringLiteral("Undo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    setIcon(undo, QStringLiteral("edit-undo"), QStyle::SP_ArrowBack);
+    QAction *redo = stack->createRedoAction(window, report::tr("Redo"));
+    redo->setObjectName(QStringLiteral("Redo"));
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setShortcuts(redoKeys);
+    setIcon(redo, QStringLiteral("edit-redo"), QStyle::SP_ArrowForward);
+    for (QAction *a : {undo, redo}) {
+        actions.insert(a->objectName(), a);
+        edit->addAction(a);
+    }
+    history = edit->addMenu(report::tr("History"));
+    history->setObjectName(QStringLiteral("HistoryMenu"));
+    QObject::connect(history, &QMenu::aboutToShow, window, &DesignerWindow::fillHistory);
+    window->fillHistory();
     edit->addSeparator();
     edit->addAction(make(
-        "Cut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cut(); },
+        "Cut", "Cut", {QKeySequence(Qt::CTRL | Qt::Key_X)}, [this] { window->cut(); },
         QStringLiteral("edit-cut")));
     edit->addAction(make(
-        "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); },
+        "Copy", "Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { window->copy(); },
         QStringLiteral("edit-copy")));
     edit->addAction(make(
-        "Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); },
+        "Paste", "Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { window->paste(); },
         QStringLiteral("edit-paste")));
     edit->addAction(make(
-        "Delete", "Delete", QKeySequence(Qt::Key_Delete), [this] { remove(); },
+        "Delete", "Delete", {QKeySequence(Qt::Key_Delete)}, [this] { window->remove(); },
         QStringLiteral("edit-delete"), QStyle::SP_TrashIcon));
     edit->addAction(make(
-        "SelectAll", "Select all", QKeySequence(Qt::CTRL | Qt::Key_A),
-        [this] { d->canvas->selectAll(); }, QStringLiteral("edit-select-all")));
+        "SelectAll", "Select all", {QKeySequence(Qt::CTRL | Qt::Key_A)},
+        [this] { canvas->selectAll(); }, QStringLiteral("edit-select-all")));
     edit->addSeparator();
     edit->addAction(make("BringToFront", "Move to front", {},
-                         [this] { d->model->bringToFront(d->canvas->selection()); }));
-    edit->addAction(make("SendToBack", "Move to back", {},
-                         [this] { d->model->sendToBack(d->canvas->selection()); }));
+                         [this] { model->bringToFront(canvas->selection()); }));
+    edit->addAction(
+        make("SendToBack", "Move to back", {}, [this] { model->sendToBack(canvas->selection()); }));
     edit->addSeparator();
     edit->addAction(make("RemoveBand", "Remove band", {}, [this] {
-        const int band = d->canvas->currentBand();
-        if (band >= 0 && band < d->model->bandCount()) {
-            d->canvas->setSelection({});
-            d->model->removeBand(band);
+        const int band = canvas->currentBand();
+        if (band >= 0 && band < model->bandCount()) {
+            canvas->setSelection({});
+            model->removeBand(band);
         }
     }));
-    edit->addAction(make("MoveBandUp", "Move band up", {}, [this] { moveBand(-1); }));
-    edit->addAction(make("MoveBandDown", "Move band down", {}, [this] { moveBand(1); }));
+    edit->addAction(make("MoveBandUp", "Move band up", {}, [this] { window->moveBand(-1); }));
+    edit->addAction(make("MoveBandDown", "Move band down", {}, [this] { window->moveBand(1); }));
+}
 
-    QMenu *insert = menuBar()->addMenu(report::tr("&Insert"));
+void DesignerWindow::Private::buildInsertMenu()
+{
+    QMenu *insert = window->menuBar()->addMenu(report::tr("&Insert"));
     insert->setObjectName(QStringLiteral("InsertMenu"));
-    d->insertGroup = new QActionGroup(this);
-    d->insertGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const InsertKind &kind : InsertKinds) {
-        const QString kindName = QLatin1String(kind.kind);
-        QAction *a = make(kind.name, kind.text, {}, [this, kindName](bool on) {
-            d->canvas->setInsertKind(on ? kindName : QString());
+    insertGroup = new QActionGroup(window);
+    insertGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const ObjectKindInfo &kind : objectKinds()) {
+        const QString kindName = QLatin1String(kind.element);
+        const QByteArray name = QByteArray("Insert") + kind.namePrefix;
+        QAction *a = make(name.constData(), kind.title, {}, [this, kindName](bool on) {
+            canvas->setInsertKind(on ? kindName : QString());
         });
         a->setCheckable(true);
         a->setData(kindName);
-        d->insertGroup->addAction(a);
+        insertGroup->addAction(a);
         insert->addAction(a);
     }
     insert->addSeparator();
@@ -293,12 +331,16 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     for (int t = 0; t < int(BandType::Unknown); ++t) {
         const auto type = BandType(t);
         const QByteArray name = "InsertBand_" + bandTypeName(type).toLatin1();
-        QAction *a = make(name.constData(), BandTexts[t], {}, [this, type] { addBand(type); });
-        d->actions.insert(QString::fromLatin1(name), a);
+        QAction *a
+            = make(name.constData(), BandTexts[t], {}, [this, type] { window->addBand(type); });
+        actions.insert(QString::fromLatin1(name), a);
         bands->addAction(a);
     }
+}
 
-    QMenu *align = menuBar()->addMenu(report::tr("&Align"));
+void DesignerWindow::Private::buildAlignMenu()
+{
+    QMenu *align = window->menuBar()->addMenu(report::tr("&Align"));
     align->setObjectName(QStringLiteral("AlignMenu"));
     const struct
     {
@@ -316,18 +358,21 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     for (const auto &a : aligns) {
         const DesignerCanvas::Align how = a.align;
         align->addAction(make(
-            a.name, a.text, {}, [this, how] { d->canvas->alignSelection(how); },
+            a.name, a.text, {}, [this, how] { canvas->alignSelection(how); },
             QLatin1String(a.icon)));
     }
     align->addSeparator();
     align->addAction(make("DistributeHorizontally", "Distribute horizontally", {},
-                          [this] { d->canvas->distributeSelection(Qt::Horizontal); }));
+                          [this] { canvas->distributeSelection(Qt::Horizontal); }));
     align->addAction(make("DistributeVertically", "Distribute vertically", {},
-                          [this] { d->canvas->distributeSelection(Qt::Vertical); }));
+                          [this] { canvas->distributeSelection(Qt::Vertical); }));
+}
 
-    QMenu *view = menuBar()->addMenu(report::tr("&View"));
+void DesignerWindow::Private::buildViewMenu(QDockWidget *inspectorDock, QDockWidget *dataDock)
+{
+    QMenu *view = window->menuBar()->addMenu(report::tr("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
-    auto *zoomGroup = new QActionGroup(this);
+    auto *zoomGroup = new QActionGroup(window);
     const auto zoomAction = [&](QAction *a) {
         a->setCheckable(true);
         zoomGroup->addAction(a);
@@ -335,49 +380,47 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     };
     zoomAction(make(
         "ZoomFitPage", "Whole page", {},
-        [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitPage); },
+        [this] { canvas->setZoom(DesignerCanvas::ZoomMode::FitPage); },
         QStringLiteral("zoom-fit-best")));
     zoomAction(make(
         "ZoomFitWidth", "Page width", {},
-        [this] { d->canvas->setZoom(DesignerCanvas::ZoomMode::FitWidth); },
+        [this] { canvas->setZoom(DesignerCanvas::ZoomMode::FitWidth); },
         QStringLiteral("zoom-fit-width")));
     for (double percent : ZoomPercents) {
         const QByteArray name = "Zoom" + QByteArray::number(int(percent));
         QAction *a = make(name.constData(), "", {}, [this, percent] {
-            d->canvas->setZoom(DesignerCanvas::ZoomMode::Percent, percent);
+            canvas->setZoom(DesignerCanvas::ZoomMode::Percent, percent);
         });
         a->setText(QString::number(int(percent)) + QStringLiteral(" %"));
-        d->actions.insert(QString::fromLatin1(name), a);
+        actions.insert(QString::fromLatin1(name), a);
         zoomAction(a);
     }
     view->addSeparator();
-    QAction *showGrid = make("GridShow", "Show grid", {}, [this](bool on) {
-        DesignerCanvas::Grid grid = d->canvas->grid();
-        grid.visible = on;
-        d->canvas->setGrid(grid);
-    });
-    showGrid->setCheckable(true);
-    view->addAction(showGrid);
-    QAction *snap = make("GridSnap", "Snap to grid", {}, [this](bool on) {
-        DesignerCanvas::Grid grid = d->canvas->grid();
-        grid.snap = on;
-        d->canvas->setGrid(grid);
-    });
-    snap->setCheckable(true);
-    view->addAction(snap);
+    const auto gridToggle
+        = [&](const char *name, const char *text, bool DesignerCanvas::Grid::*flag) {
+              QAction *a = make(name, text, {}, [this, flag](bool on) {
+                  DesignerCanvas::Grid grid = canvas->grid();
+                  grid.*flag = on;
+                  canvas->setGrid(grid);
+              });
+              a->setCheckable(true);
+              view->addAction(a);
+          };
+    gridToggle("GridShow", "Show grid", &DesignerCanvas::Grid::visible);
+    gridToggle("GridSnap", "Snap to grid", &DesignerCanvas::Grid::snap);
     QMenu *steps = view->addMenu(report::tr("Grid step"));
     steps->setObjectName(QStringLiteral("GridStepMenu"));
-    auto *stepGroup = new QActionGroup(this);
+    auto *stepGroup = new QActionGroup(window);
     for (double step : GridSteps) {
         const QByteArray name = "GridStep" + QByteArray::number(step).replace('.', '_');
         QAction *a = make(name.constData(), "", {}, [this, step] {
-            DesignerCanvas::Grid grid = d->canvas->grid();
+            DesignerCanvas::Grid grid = canvas->grid();
             grid.stepMm = step;
-            d->canvas->setGrid(grid);
+            canvas->setGrid(grid);
         });
         a->setText(stepText(step));
         a->setCheckable(true);
-        d->actions.insert(QString::fromLatin1(name), a);
+        actions.insert(QString::fromLatin1(name), a);
         stepGroup->addAction(a);
         steps->addAction(a);
     }
@@ -386,47 +429,37 @@ void DesignerWindow::buildActions(QDockWidget *inspectorDock, QDockWidget *dataD
     dataDock->toggleViewAction()->setObjectName(QStringLiteral("ShowDataTree"));
     view->addAction(inspectorDock->toggleViewAction());
     view->addAction(dataDock->toggleViewAction());
+}
 
-    const auto toolBar
-        = [this](const char *name, const char *title, const QStringList &actionNames) {
-              QToolBar *bar = addToolBar(report::tr(title));
-              bar->setObjectName(QLatin1String(name));
-              for (const QString &n : actionNames) {
-                  if (n.isEmpty())
-                      bar->addSeparator();
-                  else
-                      bar->addAction(d->actions.value(n));
-              }
-          };
-    toolBar("FileToolBar", "File",
-            {QStringLiteral("Save"),
-             QStringLiteral("Preview"),
-             QStringLiteral("PageSetup"),
-             {},
-             QStringLiteral("Undo"),
-             QStringLiteral("Redo")});
-    toolBar("EditToolBar", "Edit",
-            {QStringLiteral("Cut"),
-             QStringLiteral("Copy"),
-             QStringLiteral("Paste"),
-             QStringLiteral("Delete"),
-             {},
-             QStringLiteral("BringToFront"),
-             QStringLiteral("SendToBack")});
-    toolBar("InsertToolBar", "Insert",
-            {QStringLiteral("InsertText"), QStringLiteral("InsertLine"),
-             QStringLiteral("InsertRect"), QStringLiteral("InsertPicture"),
-             QStringLiteral("InsertCheckBox"), QStringLiteral("InsertBarcode")});
-    toolBar("AlignToolBar", "Align",
-            {QStringLiteral("AlignLeft"),
-             QStringLiteral("AlignHCenter"),
-             QStringLiteral("AlignRight"),
-             QStringLiteral("AlignTop"),
-             QStringLiteral("AlignVCenter"),
-             QStringLiteral("AlignBottom"),
-             {},
-             QStringLiteral("DistributeHorizontally"),
-             QStringLiteral("DistributeVertically")});
+void DesignerWindow::Private::buildToolBars()
+{
+    const struct
+    {
+        const char *name, *title;
+        QList<const char *> actions; // null: a separator
+    } bars[] = {
+        {"FileToolBar", "File", {"Save", "Preview", "PageSetup", nullptr, "Undo", "Redo"}},
+        {"EditToolBar",
+         "Edit",
+         {"Cut", "Copy", "Paste", "Delete", nullptr, "BringToFront", "SendToBack"}},
+        {"InsertToolBar", "Insert", {}}, // one button per kind of object
+        {"AlignToolBar",
+         "Align",
+         {"AlignLeft", "AlignHCenter", "AlignRight", "AlignTop", "AlignVCenter", "AlignBottom",
+          nullptr, "DistributeHorizontally", "DistributeVertically"}},
+    };
+    for (const auto &spec : bars) {
+        QToolBar *bar = window->addToolBar(report::tr(spec.title));
+        bar->setObjectName(QLatin1String(spec.name));
+        if (spec.actions.isEmpty())
+            bar->addActions(insertGroup->actions());
+        for (const char *name : spec.actions) {
+            if (name)
+                bar->addAction(actions.value(QLatin1String(name)));
+            else
+                bar->addSeparator();
+        }
+    }
 }
 
 void DesignerWindow::fillHistory()
@@ -454,12 +487,7 @@ void DesignerWindow::updateNames()
         names.bands << d->model->bandName(band);
     d->dataTree->setNames(names);
     d->inspector->setNames(names);
-    QStringList fields;
-    for (auto it = names.fields.cbegin(); it != names.fields.cend(); ++it) {
-        for (const QString &field : it.value())
-            fields << it.key() + QStringLiteral(".\"") + field + QLatin1Char('"');
-    }
-    d->canvas->setKnownNames(fields, names.variables);
+    d->canvas->setNames(names);
 }
 
 void DesignerWindow::updateState()
@@ -470,9 +498,6 @@ void DesignerWindow::updateState()
     setWindowTitle(report::tr("Report designer") + QStringLiteral(" - ") + name
                    + QStringLiteral("[*]"));
     setWindowModified(d->model->isModified());
-    const QUndoStack *stack = d->model->undoStack();
-    d->actions.value(QStringLiteral("Undo"))->setEnabled(stack->canUndo());
-    d->actions.value(QStringLiteral("Redo"))->setEnabled(stack->canRedo());
     const qsizetype selected = d->canvas->selection().size();
     for (const char *name : {"Cut", "Copy", "Delete", "BringToFront", "SendToBack"})
         d->actions.value(QLatin1String(name))->setEnabled(selected > 0);

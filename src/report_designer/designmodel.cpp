@@ -1,5 +1,7 @@
 #include "designmodel.h"
 
+#include "objectproperties.h"
+
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
 
@@ -26,38 +28,20 @@ const QString ClipboardTag = QStringLiteral("reportObjects");
 // Objects copied from a template cannot be bigger than a template may be.
 constexpr qsizetype MaxClipboardBytes = MaxTemplateBytes;
 
-struct KindInfo
-{
-    const char *kind;
-    const char *namePrefix;
-};
-
-const KindInfo Kinds[] = {
-    {"text", "Text"},       {"line", "Line"},         {"rect", "Rect"},
-    {"picture", "Picture"}, {"checkbox", "CheckBox"}, {"barcode", "Barcode"},
-};
-
 bool isObjectKind(const QString &name)
 {
-    for (const KindInfo &k : Kinds) {
-        if (name == QLatin1String(k.kind))
-            return true;
-    }
-    return false;
+    return objectKindInfo(name) != nullptr;
 }
 
 QString namePrefix(const QString &kind)
 {
-    for (const KindInfo &k : Kinds) {
-        if (kind == QLatin1String(k.kind))
-            return QLatin1String(k.namePrefix);
-    }
-    return QStringLiteral("Object");
+    const ObjectKindInfo *info = objectKindInfo(kind);
+    return info ? QLatin1String(info->namePrefix) : QStringLiteral("Object");
 }
 
 bool isObject(const XmlNode &node)
 {
-    return node.type == XmlNode::Type::Element && isObjectKind(node.name);
+    return isObjectElement(node);
 }
 
 bool isBand(const XmlNode &node)
@@ -217,44 +201,6 @@ void setRect(XmlNode &node, const QRectF &rect)
     setNumber(node, QStringLiteral("height"), rect.height(), 5);
 }
 
-// The documented defaults of an object's attributes: a new object does not write them.
-bool isDefault(const QString &kind, const QString &key, const QString &value)
-{
-    static const QHash<QString, QString> common {
-        {QStringLiteral("bold"), QStringLiteral("0")},
-        {QStringLiteral("italic"), QStringLiteral("0")},
-        {QStringLiteral("underline"), QStringLiteral("0")},
-        {QStringLiteral("strikeout"), QStringLiteral("0")},
-        {QStringLiteral("frameWidth"), QStringLiteral("0.2")},
-        {QStringLiteral("lineWidth"), QStringLiteral("0.2")},
-        {QStringLiteral("padding"), QStringLiteral("0.5")},
-        {QStringLiteral("size"), QStringLiteral("10")},
-        {QStringLiteral("wrap"), QStringLiteral("1")},
-        {QStringLiteral("keepAspect"), QStringLiteral("1")},
-    };
-    static const QHash<QString, QString> words {
-        {QStringLiteral("font"), QStringLiteral("Arial")},
-        {QStringLiteral("align"), QStringLiteral("left")},
-        {QStringLiteral("valign"), QStringLiteral("top")},
-        {QStringLiteral("fit"), QStringLiteral("grow")},
-    };
-    if (key == QLatin1String("color") || key == QLatin1String("frameColor"))
-        return QColor::fromString(value) == QColor(Qt::black);
-    if (key == QLatin1String("fill"))
-        return value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
-    if (key == QLatin1String("frame"))
-        return kind == QLatin1String("rect") ? value == QLatin1String("all")
-                                             : value.compare(QLatin1String("none")) == 0;
-    if (auto it = words.constFind(key); it != words.cend())
-        return value.compare(*it, Qt::CaseInsensitive) == 0;
-    if (auto it = common.constFind(key); it != common.cend()) {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        return ok && qFuzzyCompare(1 + v, 1 + it->toDouble());
-    }
-    return false;
-}
-
 QString attributeText(const QString &key)
 {
     static const QHash<QString, const char *> texts {
@@ -279,7 +225,7 @@ QString attributeText(const QString &key)
         {QStringLiteral("value"), "Change value"},
         {QStringLiteral("name"), "Rename"},
     };
-    return tr(texts.value(key, "Change property"));
+    return report::tr(QString::fromLatin1(texts.value(key, "Change property")));
 }
 
 // Comments before the root element, which the XML tree does not hold.
@@ -672,7 +618,7 @@ void DesignModel::setPageSetup(const PageSetup &setup)
     setNumber(page, QStringLiteral("top"), setup.margins.top(), 10);
     setNumber(page, QStringLiteral("right"), setup.margins.right(), 10);
     setNumber(page, QStringLiteral("bottom"), setup.margins.bottom(), 10);
-    d->commit(before, tr("Page set-up"));
+    d->commit(before, report::tr("Page set-up"));
 }
 
 int DesignModel::bandCount() const
@@ -719,7 +665,8 @@ void DesignModel::setBandAttribute(int band, const QString &name, const QString 
     else
         node.setAttribute(name, value);
     d->commit(before,
-              name == QLatin1String("height") ? tr("Resize band") : tr("Change band properties"));
+              name == QLatin1String("height") ? report::tr("Resize band")
+                                              : report::tr("Change band properties"));
 }
 
 int DesignModel::addBand(int index, BandType type)
@@ -748,7 +695,7 @@ int DesignModel::addBand(int index, BandType type)
         insertAfter(page, bands.last(), std::move(band));
     else
         appendElement(page, std::move(band), d->pageIndent());
-    d->commit(before, tr("Add band"));
+    d->commit(before, report::tr("Add band"));
     return index;
 }
 
@@ -759,7 +706,7 @@ void DesignModel::removeBand(int band)
     const XmlNode before = d->root;
     XmlNode &page = d->ensurePage();
     takeAt(page, d->bandIndices().at(band));
-    d->commit(before, tr("Remove band"));
+    d->commit(before, report::tr("Remove band"));
 }
 
 void DesignModel::moveBand(int from, int to)
@@ -775,7 +722,7 @@ void DesignModel::moveBand(int from, int to)
         insertBefore(page, bands.at(to), std::move(node));
     else
         insertAfter(page, bands.last(), std::move(node));
-    d->commit(before, tr("Move band"));
+    d->commit(before, report::tr("Move band"));
 }
 
 int DesignModel::objectCount(int band) const
@@ -833,7 +780,8 @@ ObjectRef DesignModel::addObject(int band, const QString &kind, const QRectF &re
         const QString &value = attributes.value(key);
         if (key == QLatin1String("name") || key == QLatin1String("left")
             || key == QLatin1String("top") || key == QLatin1String("width")
-            || key == QLatin1String("height") || value.isEmpty() || isDefault(kind, key, value))
+            || key == QLatin1String("height") || value.isEmpty()
+            || isDefaultValue(kind, key, value))
             continue;
         node.setAttribute(key, value);
     }
@@ -843,7 +791,7 @@ ObjectRef DesignModel::addObject(int band, const QString &kind, const QRectF &re
         node.setInnerText(text);
     const QString indent = d->bandIndent(band);
     appendElement(d->bandRef(band), std::move(node), indent);
-    d->commit(before, tr("Insert object"));
+    d->commit(before, report::tr("Insert object"));
     return {band, objectCount(band) - 1};
 }
 
@@ -854,7 +802,8 @@ void DesignModel::removeObjects(const QList<ObjectRef> &objects)
         return;
     const XmlNode before = d->root;
     d->takeObjects(refs);
-    d->commit(before, refs.size() == 1 ? tr("Delete object") : tr("Delete objects"));
+    d->commit(before,
+              refs.size() == 1 ? report::tr("Delete object") : report::tr("Delete objects"));
 }
 
 void DesignModel::keepInside(const QList<ObjectRef> &objects)
@@ -900,7 +849,7 @@ void DesignModel::setObjectRects(const QList<std::pair<ObjectRef, QRectF>> &rect
         changed.append(ref);
     }
     keepInside(changed);
-    d->commit(before, resized ? tr("Resize") : tr("Move"));
+    d->commit(before, resized ? report::tr("Resize") : report::tr("Move"));
 }
 
 void DesignModel::nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm)
@@ -917,7 +866,7 @@ void DesignModel::nudgeObjects(const QList<ObjectRef> &objects, QPointF deltaMm)
     std::sort(refs.begin(), refs.end(), [](const ObjectRef &a, const ObjectRef &b) {
         return std::pair(a.band, a.index) < std::pair(b.band, b.index);
     });
-    d->commit(before, tr("Move"), NudgeMerge, refs);
+    d->commit(before, report::tr("Move"), NudgeMerge, refs);
 }
 
 void DesignModel::setObjectsAttribute(const QList<ObjectRef> &objects, const QString &name,
@@ -961,8 +910,8 @@ void DesignModel::setObjectsText(const QList<ObjectRef> &objects, const QString 
         else
             node.setInnerText(text);
     }
-    d->commit(before, pictures ? tr("Change picture") : tr("Edit text"), TextMerge, refs,
-              continuing);
+    d->commit(before, pictures ? report::tr("Change picture") : report::tr("Edit text"), TextMerge,
+              refs, continuing);
 }
 
 ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF &rect)
@@ -980,7 +929,7 @@ ObjectRef DesignModel::moveObjectToBand(ObjectRef object, int band, const QRectF
     appendElement(d->bandRef(band), std::move(node), indent);
     const ObjectRef moved {band, objectCount(band) - 1};
     keepInside({moved});
-    d->commit(before, tr("Move to band"));
+    d->commit(before, report::tr("Move to band"));
     return moved;
 }
 
@@ -998,7 +947,7 @@ void DesignModel::bringToFront(const QList<ObjectRef> &objects)
         else
             insertAfter(b, rest.last(), std::move(node));
     }
-    d->commit(before, tr("Bring to front"));
+    d->commit(before, report::tr("Bring to front"));
 }
 
 void DesignModel::sendToBack(const QList<ObjectRef> &objects)
@@ -1017,7 +966,7 @@ void DesignModel::sendToBack(const QList<ObjectRef> &objects)
         else
             insertBefore(b, rest.first(), it->second);
     }
-    d->commit(before, tr("Send to back"));
+    d->commit(before, report::tr("Send to back"));
 }
 
 QByteArray DesignModel::copyObjects(const QList<ObjectRef> &objects) const
@@ -1061,7 +1010,7 @@ QList<ObjectRef> DesignModel::pasteObjects(int band, const QByteArray &data, QPo
         appendElement(d->bandRef(band), std::move(node), indent);
         result.append({band, objectCount(band) - 1});
     }
-    d->commit(before, tr("Paste"));
+    d->commit(before, report::tr("Paste"));
     return result;
 }
 

@@ -46,10 +46,8 @@ double length(const XmlNode &node, const char *key, double fallback)
 
 bool flag(const XmlNode &node, const char *key, bool fallback)
 {
-    const QString v = node.attribute(QLatin1String(key)).trimmed().toLower();
-    if (v.isEmpty())
-        return fallback;
-    return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes");
+    const QString v = node.attribute(QLatin1String(key));
+    return v.trimmed().isEmpty() ? fallback : flagValue(v);
 }
 
 QColor color(const XmlNode &node, const char *key, const QColor &fallback)
@@ -140,6 +138,43 @@ QString bandTypeName(BandType type)
     return QString();
 }
 
+const QList<ObjectKindInfo> &objectKinds()
+{
+    using K = ObjectSpec::Kind;
+    static const QList<ObjectKindInfo> kinds = {
+        {K::Text, "text", "Text", {40, 5}, "Text"},
+        {K::Line, "line", "Line", {40, 0}, "Line"},
+        {K::Rect, "rect", "Rect", {30, 15}, "Rectangle"},
+        {K::Picture, "picture", "Picture", {30, 20}, "Picture"},
+        {K::CheckBox, "checkbox", "CheckBox", {5, 5}, "Check box"},
+        {K::Barcode, "barcode", "Barcode", {40, 12}, "Bar code"},
+    };
+    return kinds;
+}
+
+const ObjectKindInfo *objectKindInfo(const QString &element)
+{
+    for (const ObjectKindInfo &info : objectKinds()) {
+        if (element == QLatin1String(info.element))
+            return &info;
+    }
+    return nullptr;
+}
+
+const ObjectKindInfo &objectKindInfo(ObjectSpec::Kind kind)
+{
+    for (const ObjectKindInfo &info : objectKinds()) {
+        if (info.kind == kind)
+            return info;
+    }
+    return objectKinds().first();
+}
+
+bool isObjectElement(const XmlNode &node)
+{
+    return node.type == XmlNode::Type::Element && objectKindInfo(node.name);
+}
+
 TemplateSpec compileTemplate(const XmlNode &root)
 {
     TemplateSpec compiled;
@@ -176,16 +211,19 @@ TemplateSpec compileTemplate(const XmlNode &root)
             band.detailField = bandNode->attribute(QStringLiteral("detailField"));
             band.condition = conditionExpression(*bandNode, "condition");
             for (const XmlNode *objectNode : bandNode->elements()) {
+                const ObjectKindInfo *info = objectKindInfo(objectNode->name);
+                if (!info)
+                    continue; // kept in the XML for whoever knows it
                 ObjectSpec object;
-                const QString kind = objectNode->name;
+                object.kind = info->kind;
+                using Kind = ObjectSpec::Kind;
                 object.name = objectNode->attribute(QStringLiteral("name"));
                 object.rect
                     = QRectF(length(*objectNode, "left", 0), length(*objectNode, "top", 0),
                              length(*objectNode, "width", 10), length(*objectNode, "height", 5));
                 object.style = style(*objectNode);
                 object.stretch = flag(*objectNode, "stretch", false);
-                if (kind == QLatin1String("text")) {
-                    object.kind = ObjectSpec::Kind::Text;
+                if (object.kind == Kind::Text) {
                     object.text = TextTemplate::parse(objectNode->innerText());
                     object.format = objectNode->attribute(QStringLiteral("format"));
                     object.align = alignment(*objectNode);
@@ -199,17 +237,14 @@ TemplateSpec compileTemplate(const XmlNode &root)
                     if (!object.boldWhen.error().isEmpty())
                         compiled.problems.append(QStringLiteral("Podmínka tučného písma: %1")
                                                      .arg(object.boldWhen.error()));
-                } else if (kind == QLatin1String("line")) {
-                    object.kind = ObjectSpec::Kind::Line;
+                } else if (object.kind == Kind::Line) {
                     object.style.frame.widthMm
                         = qBound(0.0, number(*objectNode, "lineWidth", 0.2), 20.0);
-                } else if (kind == QLatin1String("rect")) {
-                    object.kind = ObjectSpec::Kind::Rect;
+                } else if (object.kind == Kind::Rect) {
                     if (!objectNode->hasAttribute(QStringLiteral("frame")))
                         object.style.frame.left = object.style.frame.top = object.style.frame.right
                             = object.style.frame.bottom = true;
-                } else if (kind == QLatin1String("picture")) {
-                    object.kind = ObjectSpec::Kind::Picture;
+                } else if (object.kind == Kind::Picture) {
                     object.keepAspect = flag(*objectNode, "keepAspect", true);
                     const QByteArray data = objectNode->innerText().toLatin1();
                     if (auto known = pictureByData.constFind(QString::fromLatin1(data));
@@ -226,19 +261,15 @@ TemplateSpec compileTemplate(const XmlNode &root)
                             compiled.problems.append(error);
                         }
                     }
-                } else if (kind == QLatin1String("checkbox")) {
-                    object.kind = ObjectSpec::Kind::CheckBox;
+                } else if (object.kind == Kind::CheckBox) {
                     object.text
                         = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
-                } else if (kind == QLatin1String("barcode")) {
-                    object.kind = ObjectSpec::Kind::Barcode;
+                } else if (object.kind == Kind::Barcode) {
                     object.text
                         = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
                     object.barcodeType = objectNode->attribute(QStringLiteral("type"));
                     object.subject
                         = TextTemplate::parse(objectNode->attribute(QStringLiteral("subject")));
-                } else {
-                    continue; // kept in the XML for whoever knows it
                 }
                 band.objects.append(object);
             }

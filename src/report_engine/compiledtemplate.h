@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 // What the layout needs of a template, read from its XML once per job. Unknown elements and
@@ -55,6 +56,24 @@ struct ObjectSpec
     QString barcodeType;
     QString name;
 };
+
+// The kinds of object a band may hold, one row each, read by the compiler, the designer's model
+// and its canvas: the element's name in the XML, the prefix of the names the designer gives new
+// objects, the size (mm) a new object takes when placed with a click, and the kind's title.
+struct ObjectKindInfo
+{
+    ObjectSpec::Kind kind;
+    const char *element;
+    const char *namePrefix;
+    QSizeF defaultSize;
+    const char *title; // English, shown through report::tr
+};
+const QList<ObjectKindInfo> &objectKinds();
+// The row of an element's name; null for an element the engine does not draw (kept in the XML).
+const ObjectKindInfo *objectKindInfo(const QString &element);
+const ObjectKindInfo &objectKindInfo(ObjectSpec::Kind kind);
+// Whether an element is one of a band's objects: the compiler and the designer count alike.
+bool isObjectElement(const XmlNode &node);
 
 struct BandSpec
 {

@@ -319,11 +319,8 @@ bool truthy(const QVariant &v)
         return v.toLongLong() != 0;
     case Type::Real:
         return v.toDouble() != 0; // NaN is not zero but is never produced
-    case Type::Text: {
-        const QString t = v.toString().trimmed();
-        return !t.isEmpty() && t != QLatin1String("0")
-            && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-    }
+    case Type::Text:
+        return flagValue(v.toString());
     default:
         return true;
     }
@@ -1125,6 +1122,60 @@ QVariant Expression::evaluate(const ExpressionContext &context) const
     return result;
 }
 
+QList<Reference> Expression::references() const
+{
+    QList<Reference> found;
+    const std::function<void(const Node &)> walk = [&](const Node &node) {
+        switch (node.kind) {
+        case Node::Kind::Field:
+            found.append({Reference::Kind::Field, node.source, node.name});
+            break;
+        case Node::Kind::Variable:
+            found.append({Reference::Kind::Variable, {}, node.name});
+            break;
+        case Node::Kind::Call:
+            if (!node.source.isEmpty())
+                found.append({Reference::Kind::Band, {}, node.source});
+            break;
+        default:
+            break;
+        }
+        for (const auto &child : node.children)
+            walk(*child);
+    };
+    if (m_root)
+        walk(*m_root);
+    return found;
+}
+
+bool flagValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QLatin1String no[]
+        = {QLatin1String("0"), QLatin1String("false"), QLatin1String("ne"), QLatin1String("no")};
+    return !t.isEmpty() && std::none_of(std::begin(no), std::end(no), [&](QLatin1String word) {
+        return t.compare(word, Qt::CaseInsensitive) == 0;
+    });
+}
+
+const QStringList &systemValueNames()
+{
+    static const QStringList names
+        = {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Page#"),
+           QStringLiteral("TotalPages#"), QStringLiteral("Line#")};
+    return names;
+}
+
+std::optional<SystemValue> systemValueFromName(const QString &name)
+{
+    const QStringList &names = systemValueNames();
+    for (int i = 0; i < names.size(); ++i) {
+        if (name.compare(names[i], Qt::CaseInsensitive) == 0)
+            return SystemValue(i);
+    }
+    return std::nullopt;
+}
+
 struct TextTemplate::Part
 {
     QString text; // plain text, or the marker of a part that does not parse
@@ -1158,6 +1209,38 @@ qsizetype closingBracket(const QString &source, qsizetype from)
 
 } // namespace
 
+namespace {
+
+// Walks `source` as a text object's content: `plain` gets the text between the parts (with a
+// "[" that opens no part, and "[]"), `part` the body of each [..] part.
+void scanTextTemplate(const QString &source, const std::function<void(QStringView)> &plain,
+                      const std::function<void(const QString &)> &part)
+{
+    qsizetype i = 0;
+    while (i < source.size()) {
+        const qsizetype open = source.indexOf(QLatin1Char('['), i);
+        if (open < 0) {
+            plain(QStringView(source).mid(i));
+            break;
+        }
+        plain(QStringView(source).mid(i, open - i));
+        const qsizetype close = closingBracket(source, open + 1);
+        if (close < 0) {
+            plain(QStringView(source).mid(open, 1));
+            i = open + 1;
+            continue;
+        }
+        const QString body = source.mid(open + 1, close - open - 1);
+        if (body.trimmed().isEmpty())
+            plain(QStringView(source).mid(open, close - open + 1));
+        else
+            part(body);
+        i = close + 1;
+    }
+}
+
+} // namespace
+
 TextTemplate TextTemplate::parse(const QString &source)
 {
     auto parts = std::make_shared<std::vector<Part>>();
@@ -1167,38 +1250,29 @@ TextTemplate TextTemplate::parse(const QString &source)
             parts->push_back(Part {plain, std::nullopt});
         plain.clear();
     };
-    qsizetype i = 0;
-    while (i < source.size()) {
-        const qsizetype open = source.indexOf(QLatin1Char('['), i);
-        if (open < 0) {
-            plain += QStringView(source).mid(i);
-            break;
-        }
-        plain += QStringView(source).mid(i, open - i);
-        const qsizetype close = closingBracket(source, open + 1);
-        if (close < 0) {
-            plain += QLatin1Char('[');
-            i = open + 1;
-            continue;
-        }
-        const QString body = source.mid(open + 1, close - open - 1);
-        i = close + 1;
-        if (body.trimmed().isEmpty()) {
-            plain += source.mid(open, close - open + 1);
-            continue;
-        }
-        Expression expression = Expression::parse(body);
-        if (!expression.isValid()) {
-            plain += errorMarker(expression.error());
-            continue;
-        }
-        flush();
-        parts->push_back(Part {QString(), std::move(expression)});
-    }
+    scanTextTemplate(
+        source, [&](QStringView text) { plain += text; },
+        [&](const QString &body) {
+            Expression expression = Expression::parse(body);
+            if (!expression.isValid()) {
+                plain += errorMarker(expression.error());
+                return;
+            }
+            flush();
+            parts->push_back(Part {QString(), std::move(expression)});
+        });
     flush();
     TextTemplate result;
     result.m_parts = std::move(parts);
     return result;
+}
+
+QStringList TextTemplate::parts(const QString &source)
+{
+    QStringList found;
+    scanTextTemplate(
+        source, [](QStringView) {}, [&](const QString &body) { found.append(body); });
+    return found;
 }
 
 bool TextTemplate::isConstant() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The templates' small expression language. It only computes values: it cannot run a script,
@@ -19,7 +22,7 @@
 // texts, numbers as numbers; a text that reads as a number compares with a number as a number.
 // "+" joins texts when either side is a text. Null: arithmetic with it gives null, "/" by zero
 // gives null, null equals null and the empty text. True is a non-zero number, true, or a text
-// other than "", "0" and "false".
+// that flagValue reads as yes.
 // Functions: IIF(c, a, b) (evaluates only the chosen branch), SUM, MIN, MAX, AVG (expr[, band];
 // skip nulls), COUNT([band]), COUNTIF(c[, band]), FORMAT(v, 'pattern'), DATESTR(v), TRIM, UPPER,
 // LOWER, LEN, COPY(text, from1, count), STR(v), ISNULL(v) (null only), EMPTY(v) (null or blank
@@ -30,6 +33,26 @@ namespace report {
 
 inline constexpr int maxSourceLength = 10000;
 inline constexpr int maxNesting = 64;
+
+// How every yes/no text reads, in a template's attributes and in values alike: empty, "0",
+// "false", "ne" and "no" (in any case, spaces around ignored) are no, any other text is yes.
+bool flagValue(const QString &text);
+
+// The values every report knows without being told: Date, Time, Page#, TotalPages#, Line#.
+enum class SystemValue { Date, Time, Page, TotalPages, Line };
+const QStringList &systemValueNames(); // in the order of SystemValue
+std::optional<SystemValue> systemValueFromName(const QString &name); // in any case
+
+// A name an expression reads: a field of a data source, a variable (or system value), or the
+// band an aggregate counts over.
+struct Reference
+{
+    enum class Kind { Field, Variable, Band };
+    Kind kind = Kind::Variable;
+    QString source; // Field only
+    QString name;
+    bool operator==(const Reference &) const = default;
+};
 
 // What an expression can read while a report is laid out. Values: invalid QVariant = null,
 // qint64 or double = number, bool, QString = text (stored dates are texts "YYYY-MM-DD").
@@ -61,6 +84,8 @@ public:
     // Null for an invalid expression; an unknown field or variable makes the whole result its
     // marker text (see unknownFieldMarker), so a verdict never silently takes the wrong branch.
     QVariant evaluate(const ExpressionContext &context) const;
+    // The names it reads, in the order written (none for an invalid expression).
+    QList<Reference> references() const;
 
 private:
     struct Node;
@@ -77,6 +102,9 @@ class TextTemplate
 {
 public:
     static TextTemplate parse(const QString &source);
+    // The sources of the [..] parts of `source` as parse finds them, so that a designer can
+    // check each (parse tells a part's error only as the marker it prints).
+    static QStringList parts(const QString &source);
     bool isConstant() const; // nothing to evaluate: the same text every time
     // The text with every part evaluated and shown through `format` (see formatValue).
     QString evaluate(const ExpressionContext &context, const QString &format = {}) const;

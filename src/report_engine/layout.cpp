@@ -131,13 +131,6 @@ struct RenderedBand
     double height = 0;
 };
 
-bool truthy(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false")
-        && v != QLatin1String("ne") && v != QLatin1String("no");
-}
-
 } // namespace
 
 class ReportBuilder::Impl : public ExpressionContext
@@ -174,23 +167,31 @@ public:
 
     bool variable(const QString &name, QVariant &value) const override
     {
-        if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
-            value = qint64(m_doc.pageCount() - m_doc.sectionFirstPage(m_section));
-        } else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
-            value
-                = m_section >= 0 ? sectionTotalPagesPlaceholder(m_section) : TotalPagesPlaceholder;
-        } else if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0) {
-            value = qint64(m_line);
-        } else if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
-            value = m_data.printedAt.date();
-        } else if (name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
-            value = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
-        } else {
-            const auto it = m_data.variables.constFind(name);
-            if (it == m_data.variables.cend())
-                return false;
-            value = *it;
+        if (const std::optional<SystemValue> system = systemValueFromName(name)) {
+            switch (*system) {
+            case SystemValue::Page:
+                value = qint64(m_doc.pageCount() - m_doc.sectionFirstPage(m_section));
+                break;
+            case SystemValue::TotalPages:
+                value = m_section >= 0 ? sectionTotalPagesPlaceholder(m_section)
+                                       : TotalPagesPlaceholder;
+                break;
+            case SystemValue::Line:
+                value = qint64(m_line);
+                break;
+            case SystemValue::Date:
+                value = m_data.printedAt.date();
+                break;
+            case SystemValue::Time:
+                value = m_data.printedAt.time().toString(QStringLiteral("H:mm"));
+                break;
+            }
+            return true;
         }
+        const auto it = m_data.variables.constFind(name);
+        if (it == m_data.variables.cend())
+            return false;
+        value = *it;
         return true;
     }
 
@@ -846,7 +847,7 @@ private:
                 item.kind = Item::Kind::CheckBox;
                 item.rect = object.rect;
                 item.style = m_doc.styleIndex(object.style);
-                item.checked = truthy(object.text.evaluate(*this));
+                item.checked = flagValue(object.text.evaluate(*this));
                 result.items.push_back(std::move(item));
                 break;
             }
@@ -916,7 +917,7 @@ private:
         item.rect = object.rect;
         item.hasTotalPages = showsTotalPages(text);
         Style style = object.style;
-        if (object.boldWhen.isValid() && truthy(object.boldWhen.evaluate(*this).toString()))
+        if (object.boldWhen.isValid() && flagValue(object.boldWhen.evaluate(*this).toString()))
             style.font.bold = true;
         const double pad = object.padding;
         const double width = qMax(0.0, object.rect.width() - 2 * pad);

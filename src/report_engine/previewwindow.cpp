@@ -153,24 +153,60 @@ void PreviewWindow::buildUi()
                        : report::tr("Preview") + QStringLiteral(" - ") + document().title);
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
-    const auto button
-        = [&](const char *name, const char *text, QStyle::StandardPixmap icon, auto slot) {
-              auto *b = new QToolButton(toolBar);
-              b->setObjectName(QLatin1String(name));
-              b->setText(report::tr(text));
-              b->setToolTip(report::tr(text));
-              b->setAutoRaise(true);
-              if (icon != QStyle::SP_CustomBase)
-                  b->setIcon(style()->standardIcon(icon));
-              b->setToolButtonStyle(icon == QStyle::SP_CustomBase ? Qt::ToolButtonTextOnly
-                                                                  : Qt::ToolButtonIconOnly);
-              connect(b, &QToolButton::clicked, this, slot);
-              toolBar->addWidget(b);
-              return b;
-          };
-    button("Print", "Print", QStyle::SP_CustomBase, [this] { print(); });
-    button("ExportPdf", "Export to PDF", QStyle::SP_CustomBase, [this] { exportPdf(); });
+    addButton(toolBar, "Print", "Print", QStyle::SP_CustomBase, [this] { print(); });
+    addButton(toolBar, "ExportPdf", "Export to PDF", QStyle::SP_CustomBase,
+              [this] { exportPdf(); });
     toolBar->addSeparator();
+    addZoomBox(toolBar);
+    toolBar->addSeparator();
+    addPageButtons(toolBar);
+    toolBar->addSeparator();
+    addFindBox(toolBar);
+    toolBar->addSeparator();
+    addButton(toolBar, "ClosePreview", "Close", QStyle::SP_CustomBase, [this] { reject(); });
+
+    m_area = new QScrollArea(this);
+    m_area->setObjectName(QStringLiteral("PageArea"));
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_area->setAlignment(Qt::AlignCenter);
+    m_view = new PageView(document(), m_area);
+    m_area->setWidget(m_view);
+    m_area->viewport()->installEventFilter(this);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setContentsMargins(6, 2, 6, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_area, 1);
+    layout->addWidget(m_status);
+
+    addShortcuts();
+}
+
+QToolButton *PreviewWindow::addButton(QToolBar *toolBar, const char *name, const char *text,
+                                      QStyle::StandardPixmap icon,
+                                      const std::function<void()> &slot)
+{
+    auto *b = new QToolButton(toolBar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(report::tr(text));
+    b->setToolTip(report::tr(text));
+    b->setAutoRaise(true);
+    if (icon != QStyle::SP_CustomBase)
+        b->setIcon(style()->standardIcon(icon));
+    b->setToolButtonStyle(icon == QStyle::SP_CustomBase ? Qt::ToolButtonTextOnly
+                                                        : Qt::ToolButtonIconOnly);
+    connect(b, &QToolButton::clicked, this, slot);
+    toolBar->addWidget(b);
+    return b;
+}
+
+void PreviewWindow::addZoomBox(QToolBar *toolBar)
+{
     m_zoom = new QComboBox(toolBar);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
     m_zoom->setToolTip(report::tr("Zoom"));
@@ -192,11 +228,14 @@ void PreviewWindow::buildUi()
     connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { applyZoomText(m_zoom->currentText()); });
     toolBar->addWidget(m_zoom);
-    toolBar->addSeparator();
-    m_first = button("FirstPage", "First page", QStyle::SP_MediaSkipBackward,
-                     [this] { setCurrentPage(0); });
-    m_prior = button("PriorPage", "Previous page", QStyle::SP_MediaSeekBackward,
-                     [this] { setCurrentPage(m_page - 1); });
+}
+
+void PreviewWindow::addPageButtons(QToolBar *toolBar)
+{
+    m_first = addButton(toolBar, "FirstPage", "First page", QStyle::SP_MediaSkipBackward,
+                        [this] { setCurrentPage(0); });
+    m_prior = addButton(toolBar, "PriorPage", "Previous page", QStyle::SP_MediaSeekBackward,
+                        [this] { setCurrentPage(m_page - 1); });
     m_pageNumber = new QSpinBox(toolBar);
     m_pageNumber->setObjectName(QStringLiteral("PageNumber"));
     m_pageNumber->setToolTip(report::tr("Page number"));
@@ -211,13 +250,16 @@ void PreviewWindow::buildUi()
     m_pageCount->setObjectName(QStringLiteral("PageCount"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     toolBar->addWidget(m_pageCount);
-    m_next = button("NextPage", "Next page", QStyle::SP_MediaSeekForward,
-                    [this] { setCurrentPage(m_page + 1); });
-    m_last = button("LastPage", "Last page", QStyle::SP_MediaSkipForward, [this] {
+    m_next = addButton(toolBar, "NextPage", "Next page", QStyle::SP_MediaSeekForward,
+                       [this] { setCurrentPage(m_page + 1); });
+    m_last = addButton(toolBar, "LastPage", "Last page", QStyle::SP_MediaSkipForward, [this] {
         finishProducing();
         setCurrentPage(document().pageCount() - 1);
     });
-    toolBar->addSeparator();
+}
+
+void PreviewWindow::addFindBox(QToolBar *toolBar)
+{
     m_findText = new QLineEdit(toolBar);
     m_findText->setObjectName(QStringLiteral("FindText"));
     m_findText->setPlaceholderText(report::tr("Find text"));
@@ -226,30 +268,12 @@ void PreviewWindow::buildUi()
     m_findText->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     connect(m_findText, &QLineEdit::returnPressed, this, [this] { findNext(m_findText->text()); });
     toolBar->addWidget(m_findText);
-    button("FindNext", "Find next", QStyle::SP_CustomBase,
-           [this] { findNext(m_findText->text()); });
-    toolBar->addSeparator();
-    button("ClosePreview", "Close", QStyle::SP_CustomBase, [this] { reject(); });
+    addButton(toolBar, "FindNext", "Find next", QStyle::SP_CustomBase,
+              [this] { findNext(m_findText->text()); });
+}
 
-    m_area = new QScrollArea(this);
-    m_area->setObjectName(QStringLiteral("PageArea"));
-    m_area->setBackgroundRole(QPalette::Dark);
-    m_area->setAlignment(Qt::AlignCenter);
-    m_view = new PageView(document(), m_area);
-    m_area->setWidget(m_view);
-    m_area->viewport()->installEventFilter(this);
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("Status"));
-    m_status->setContentsMargins(6, 2, 6, 2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar);
-    layout->addWidget(m_area, 1);
-    layout->addWidget(m_status);
-
+void PreviewWindow::addShortcuts()
+{
     const auto key = [this](QKeySequence sequence, auto slot) {
         connect(new QShortcut(sequence, this), &QShortcut::activated, this, slot);
     };

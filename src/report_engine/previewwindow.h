@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStyle>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -11,6 +13,7 @@ class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace report {
@@ -58,6 +61,12 @@ protected:
 
 private:
     void buildUi();
+    QToolButton *addButton(QToolBar *toolBar, const char *name, const char *text,
+                           QStyle::StandardPixmap icon, const std::function<void()> &slot);
+    void addZoomBox(QToolBar *toolBar);
+    void addPageButtons(QToolBar *toolBar);
+    void addFindBox(QToolBar *toolBar);
+    void addShortcuts();
     void produceStep();
     void finishProducing();
     void updateControls();

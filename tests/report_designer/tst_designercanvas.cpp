@@ -1,4 +1,5 @@
 #include "report_designer/designercanvas.h"
+#include "report_designer/designernames.h"
 #include "report_designer/designmodel.h"
 #include "report_engine/translations.h"
 #include "report_engine/xmlnode.h"
@@ -529,6 +530,8 @@ private slots:
             << false;
         QTest::newRow("unknown inside function") << "[TRIM(Neznama)]" << true << true;
         QTest::newRow("comparison is no reference") << "[1 < 2]" << true << false;
+        QTest::newRow("aggregate over a known band") << "[COUNT(Data)]" << true << false;
+        QTest::newRow("aggregate over an unknown band") << "[COUNT(Jiny)]" << true << true;
         QTest::newRow("does not parse") << "[1 +]" << false << true;
         QTest::newRow("plain text") << "Bez výrazu [] a [" << true << false;
         QTest::newRow("names not known yet") << "[Cokoli]" << false << false;
@@ -539,10 +542,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, namesKnown);
         QFETCH(bool, marked);
-        if (namesKnown)
-            canvas->setKnownNames(
-                {QStringLiteral("frxDBDataset1.\"Nazev\""), QStringLiteral("frxDBDataset2.Id")},
-                {QStringLiteral("Uziv_Nazev")});
+        if (namesKnown) {
+            DesignerNames names;
+            names.fields.insert(QStringLiteral("frxDBDataset1"), {QStringLiteral("Nazev")});
+            names.fields.insert(QStringLiteral("frxDBDataset2"), {QStringLiteral("Id")});
+            names.variables = {QStringLiteral("Uziv_Nazev")};
+            names.bands = {QStringLiteral("Data")};
+            canvas->setNames(names);
+        }
         model->setObjectText(B, text);
         QCOMPARE(!canvas->objectProblem(B).isEmpty(), marked);
     }
@@ -563,11 +570,65 @@ private slots:
         QFETCH(QString, problem);
         QVERIFY(loadTranslations(QDir::cleanPath(
             QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/%1.xml").arg(language))));
-        canvas->setKnownNames({}, {});
+        canvas->setNames({});
         model->setObjectText(B, QStringLiteral("[Neznama]"));
         const QString shown = canvas->objectProblem(B);
         clearTranslations();
         QCOMPARE(shown, problem);
+    }
+
+    // A band the report does not print looks hidden on the canvas, however the flag is written.
+    void hiddenBandAsPrinted_data()
+    {
+        QTest::addColumn<QString>("visible");
+        QTest::addColumn<bool>("hidden");
+        for (const char *no : {"0", "no", "ne", "NO", " false "})
+            QTest::newRow(no) << QString::fromLatin1(no) << true;
+        for (const char *yes : {"1", "ano", "true"})
+            QTest::newRow(yes) << QString::fromLatin1(yes) << false;
+    }
+
+    void hiddenBandAsPrinted()
+    {
+        QFETCH(QString, visible);
+        QFETCH(bool, hidden);
+        const auto look = [&](const QString &value) {
+            model->setBandAttribute(1, QStringLiteral("visible"), value);
+            return view()->grab().toImage();
+        };
+        const QImage shown = look(QString());
+        const QImage notPrinted = look(QStringLiteral("0"));
+        QVERIFY(shown != notPrinted);
+        QCOMPARE(look(visible), hidden ? notPrinted : shown);
+    }
+
+    // Page header at the top and page footer at the bottom, whatever order the XML holds.
+    void bandsInPrintOrder()
+    {
+        QString error;
+        const std::optional<XmlNode> root = readXml(QByteArray(R"(<report>
+  <page>
+    <band type="pageFooter" name="Pata" height="10"/>
+    <band type="masterData" name="Data" height="20"/>
+    <band type="reportSummary" name="Souhrn" height="10"/>
+    <band type="pageHeader" name="Hlavicka" height="10"/>
+    <band type="reportTitle" name="Titul" height="10"/>
+  </page>
+</report>)"),
+                                                    &error);
+        QVERIFY2(root, qPrintable(error));
+        model->setXml(*root, QString());
+        QList<int> top;
+        for (int band = 0; band < model->bandCount(); ++band)
+            top << canvas->viewPointFromMm(band, {0, 0}).y();
+        // Header, title, data, summary, footer: bands 3, 4, 1, 2, 0.
+        QVERIFY(top[3] < top[4]);
+        QVERIFY(top[4] < top[1]);
+        QVERIFY(top[1] < top[2]);
+        QVERIFY(top[2] < top[0]);
+        int band = -1;
+        canvas->mmFromViewPoint(QPoint(at(0, 5, 5)), &band);
+        QCOMPARE(band, 0);
     }
 
     void zoomModes()

@@ -203,6 +203,11 @@ private slots:
     void readOnlyFolderKeepsTheWork();
     void closeWithChanges_data();
     void closeWithChanges();
+    void keysClose_data();
+    void keysClose();
+    void historyInCzech();
+    void frameShownAsPrinted_data();
+    void frameShownAsPrinted();
     void execEndsWhenClosed();
     void pageSetupDialog();
     void pageSetupThroughTheSeam();
@@ -297,7 +302,7 @@ void TestDesignerWindow::commandsInCzech_data()
     row("SaveAs", "Uložit jako…", {});
     row("Preview", "Náhled", QKeySequence(Qt::Key_F5));
     row("PageSetup", "Vzhled stránky…", {});
-    row("Close", "Zavřít", {});
+    row("Close", "Zavřít", QKeySequence(Qt::CTRL | Qt::Key_W));
     row("Undo", "Zpět", QKeySequence(Qt::CTRL | Qt::Key_Z));
     row("Redo", "Znovu", QKeySequence(Qt::CTRL | Qt::Key_Y));
     row("Cut", "Vyjmout", QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -328,7 +333,10 @@ void TestDesignerWindow::commandsInCzech()
     QAction *a = window.action(action);
     QVERIFY(a);
     QCOMPARE(a->text(), text);
-    QCOMPARE(a->shortcut(), shortcut);
+    if (shortcut.isEmpty())
+        QVERIFY(a->shortcuts().isEmpty());
+    else
+        QVERIFY2(a->shortcuts().contains(shortcut), qPrintable(a->shortcut().toString()));
     QVERIFY(window.windowTitle().startsWith("Editor předloh tisku"));
 }
 
@@ -783,6 +791,109 @@ void TestDesignerWindow::closeWithChanges()
     }
     QCOMPARE(readAll(path) != before, written);
     QCOMPARE(window.model()->isModified(), change && !written);
+}
+
+// Escape and Ctrl+W close the designer through the same question; Escape first ends what the
+// canvas has under way (here a selection).
+void TestDesignerWindow::keysClose_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape) << false;
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << false;
+    QTest::newRow("Esc with a selection") << QKeySequence(Qt::Key_Escape) << true;
+}
+
+void TestDesignerWindow::keysClose()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, selected);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.canvas()->setFocus();
+    const QList<ObjectRef> objects = textObjects(*window.model(), 1);
+    window.model()->setObjectsAttribute(objects, "bold", "1");
+    Dialogs dialogs;
+    if (selected) {
+        window.canvas()->setSelection(objects);
+        QTest::keySequence(window.canvas(), keys);
+        QVERIFY(window.canvas()->selection().isEmpty());
+        QCOMPARE(dialogs.seen.size(), 0);
+    }
+    dialogs.answers << DialogAnswer {ModalResult::Cancel, {}};
+    QTest::keySequence(window.canvas(), keys);
+    QCOMPARE(dialogs.seen.size(), 1);
+    QCOMPARE(dialogs.seen[0].title, QStringLiteral("Předloha tisku byla změněna."));
+    QVERIFY(window.isVisible());
+    dialogs.answers << DialogAnswer {ModalResult::No, {}};
+    QTest::keySequence(window.canvas(), keys);
+    QCOMPARE(dialogs.seen.size(), 2);
+    QVERIFY(!window.isVisible());
+}
+
+// The steps of the history read in the user's language, in the menu and on the undo command.
+void TestDesignerWindow::historyInCzech()
+{
+    QVERIFY(loadTranslations(resourcePath("Lokalizace/Czech.xml")));
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    DesignModel &model = *window.model();
+    const QList<ObjectRef> objects = textObjects(model, 1);
+    model.addObject(objects.first().band, QStringLiteral("line"), QRectF(0, 0, 10, 0));
+    model.setObjectText(objects.first(), QStringLiteral("x"));
+    model.setObjectRects({{objects.first(), QRectF(1, 1, 20, 5)}});
+    model.nudgeObjects(objects, {1, 0});
+    QStringList steps;
+    for (int i = 0; i < model.undoStack()->count(); ++i)
+        steps << model.undoStack()->text(i);
+    QCOMPARE(steps, QStringList({"Vložit objekt", "Upravit text", "Změnit velikost", "Přesunout"}));
+    QCOMPARE(window.action("Undo")->text(), QStringLiteral("Zpět Přesunout"));
+    QVERIFY(window.action("Undo")->isEnabled());
+    QVERIFY(!window.action("Redo")->isEnabled());
+    window.action("Undo")->trigger();
+    QVERIFY(window.action("Redo")->isEnabled());
+    QCOMPARE(window.action("Redo")->text(), QStringLiteral("Znovu Přesunout"));
+}
+
+// The inspector shows what the engine draws when the attribute is missing: a rectangle framed
+// on all sides, a text without a frame.
+void TestDesignerWindow::frameShownAsPrinted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("rectangle") << "rect"
+                               << "" << true;
+    QTest::newRow("rectangle without") << "rect"
+                                       << "none" << false;
+    QTest::newRow("text") << "text"
+                          << "" << false;
+    QTest::newRow("text with") << "text"
+                               << "all" << true;
+}
+
+void TestDesignerWindow::frameShownAsPrinted()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, frame);
+    QFETCH(bool, framed);
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    const int band = textObjects(*window.model(), 1).first().band;
+    QHash<QString, QString> attributes;
+    if (!frame.isEmpty())
+        attributes.insert(QStringLiteral("frame"), frame);
+    const ObjectRef object
+        = window.model()->addObject(band, kind, QRectF(0, 0, 20, 10), attributes);
+    QCOMPARE(window.model()->objectAttribute(object, "frame"), frame);
+    window.canvas()->setSelection({object});
+    for (const char *side : {"FrameLeft", "FrameTop", "FrameRight", "FrameBottom"}) {
+        auto *check = window.findChild<QCheckBox *>(QLatin1String(side));
+        QVERIFY(check);
+        QCOMPARE(check->isChecked(), framed);
+    }
 }
 
 void TestDesignerWindow::execEndsWhenClosed()

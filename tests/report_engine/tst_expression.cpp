@@ -186,7 +186,8 @@ private slots:
         QTest::newRow("text zero is false") << "IIF('0', 'a', 'b')" << text("b");
         QTest::newRow("text false is false") << "IIF('False', 'a', 'b')" << text("b");
         QTest::newRow("blank text is false") << "IIF(' ', 'a', 'b')" << text("b");
-        QTest::newRow("other text is true") << "IIF('ne', 'a', 'b')" << text("a");
+        QTest::newRow("text no is false, as in a check box") << "IIF('Ne', 'a', 'b')" << text("b");
+        QTest::newRow("other text is true") << "IIF('ano', 'a', 'b')" << text("a");
         QTest::newRow("null is false") << "IIF(1 / 0, 'a', 'b')" << text("b");
         QTest::newRow("real is true") << "IIF(0.5, 'a', 'b')" << text("a");
 
@@ -626,6 +627,66 @@ private slots:
         QFETCH(QString, literal);
         QFETCH(QString, expected);
         QCOMPARE(report::variableValue(literal), expected);
+    }
+
+    // What a designer checks against the names it knows: every field, variable and aggregate
+    // band, wherever the expression reads it, and nothing that only looks like a name.
+    void references_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("field") << "frxDBDataset1.\"Nazev\""
+                               << QStringList {"F:frxDBDataset1.Nazev"};
+        QTest::newRow("bracketed field and variable")
+            << "<frxDBDataset2.Id> + <Moje promenna>"
+            << QStringList {"F:frxDBDataset2.Id", "V:Moje promenna"};
+        QTest::newRow("inside functions")
+            << "IIF(Uziv_Nazev = 'x' and not true, UPPER(Page#), TRIM(frxDBDataset1.\"A\"))"
+            << QStringList {"V:Uziv_Nazev", "V:Page#", "F:frxDBDataset1.A"};
+        QTest::newRow("aggregate band")
+            << "SUM(frxDBDataset2.\"Cena\", MasterData1) + COUNT('Detail')"
+            << QStringList {"B:MasterData1", "F:frxDBDataset2.Cena", "B:Detail"};
+        QTest::newRow("comparison and texts") << "1 < 2 and '<a>' = 'Nazev'" << QStringList {};
+        QTest::newRow("invalid") << "1 +" << QStringList {};
+    }
+    void references()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, expected);
+        QStringList found;
+        for (const report::Reference &r : report::Expression::parse(source).references()) {
+            const char *kind = r.kind == report::Reference::Kind::Field ? "F:"
+                : r.kind == report::Reference::Kind::Variable           ? "V:"
+                                                                        : "B:";
+            found << QLatin1String(kind)
+                    + (r.source.isEmpty() ? r.name : r.source + QLatin1Char('.') + r.name);
+        }
+        QCOMPARE(found, expected);
+    }
+
+    void textTemplateParts()
+    {
+        QCOMPARE(
+            report::TextTemplate::parts(QStringLiteral("A [Page#] b [] c [1 +] d ['x]y'] e [ f")),
+            QStringList({"Page#", "1 +", "'x]y'"}));
+    }
+
+    void flagValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        for (const char *no : {"", " ", "0", "false", "FALSE", " ne ", "Ne", "no", "NO"})
+            QTest::newRow(qPrintable(QStringLiteral("no: '%1'").arg(QLatin1String(no))))
+                << QString::fromLatin1(no) << false;
+        for (const char *yes : {"1", "true", "yes", "ano", "x", "00"})
+            QTest::newRow(qPrintable(QStringLiteral("yes: '%1'").arg(QLatin1String(yes))))
+                << QString::fromLatin1(yes) << true;
+    }
+    void flagValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(report::flagValue(text), expected);
     }
 };
 
