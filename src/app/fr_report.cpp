@@ -5,6 +5,7 @@
 #include "report_designer/designerwindow.h"
 #include "report_engine/enginesettings.h"
 #include "report_engine/pdfoutput.h"
+#include "report_engine/pdfstamp.h"
 #include "report_engine/previewwindow.h"
 #include "report_engine/printoutput.h"
 #include "report_engine/report.h"
@@ -70,6 +71,7 @@ void TFR::DataModuleCreate()
 {
     AdresarProgramu = ProgramDirectory();
     report::setSettingsFile(EngineSettingsFile());
+    report::setPdfProducer(WebBaseAddress());
     if (!hlavni)
         return;
     if (hlavni->NastavProgramu.Jazyk == QLatin1String("Czech"))

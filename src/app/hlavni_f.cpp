@@ -935,8 +935,8 @@ void Thlavni::Zapsat(dataset::MemTable *table, const QString &tableName, bool is
 {
     const qint32 id = table->asInteger(QStringLiteral("Id"));
     const bool update = id >= 1;
-    // With the row as it was loaded, fields left alone are not rewritten and a row another
-    // program changed meanwhile is not overwritten.
+    // With the row as it was loaded, a row another program changed meanwhile is not
+    // overwritten and fields left alone keep their stored form.
     const TSQLInfoMap map = rowMap(*table, update);
     if (update) {
         bool saved = false;
@@ -1007,14 +1007,7 @@ void Thlavni::Smazat(dataset::MemTable *table, const QString &tableName, const Q
                  QStringLiteral("Opravdu chcete odstranit tento záznam?"))
         != 6)
         return;
-    // A row another program changed meanwhile is not deleted unseen.
-    const TSQLInfoMap loaded = rowMap(*table, false);
-    try {
-        if (DBModel->DeleteRecord(tableName, id, &loaded))
-            table->remove();
-    } catch (const record_store::DatabaseError &e) {
-        if (e.code() != record_store::DatabaseError::RowChanged)
-            throw;
-        ShowInfo(caption, e.message());
-    }
+    // A row already gone from the file stays in the list, without a word.
+    if (DBModel->DeleteRecord(tableName, id))
+        table->remove();
 }

@@ -62,15 +62,13 @@ DatabaseError DatabaseError::notARegister(const QString &fileName, const QString
                          NotARegister, details);
 }
 
-DatabaseError DatabaseError::rowChanged(const QString &fileName, bool deleting)
+DatabaseError DatabaseError::rowChanged(const QString &fileName)
 {
-    const QString what = deleting
-        ? QStringLiteral("proto nebyl smazán.")
-        : QStringLiteral("proto vaše změny nebyly uloženy; zůstávají v editaci.");
     return DatabaseError(QStringLiteral("Záznam v souboru %1 mezitím změnil nebo smazal jiný "
-                                        "program, %2 Seznam je třeba načíst znovu: zrušte "
-                                        "úpravy, zavřete soubor a znovu ho otevřete.")
-                             .arg(shownName(fileName), what),
+                                        "program, proto vaše změny nebyly uloženy; zůstávají v "
+                                        "editaci. Seznam je třeba načíst znovu: zrušte úpravy, "
+                                        "zavřete soubor a znovu ho otevřete.")
+                             .arg(shownName(fileName)),
                          RowChanged);
 }
 

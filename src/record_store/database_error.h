@@ -14,7 +14,7 @@ class DatabaseError : public std::runtime_error
 public:
     // Codes of the record store's own findings, beside SQLite's extended result codes.
     static constexpr int NotARegister = -1; // a database without the register's tables
-    static constexpr int RowChanged = -2; // another program changed or deleted the row
+    static constexpr int RowChanged = -2; // another program changed the row being saved
 
     explicit DatabaseError(const QString &message, int code = 0, const QString &details = {})
         : std::runtime_error(message.toStdString()), m_code(code), m_details(details)
@@ -26,8 +26,7 @@ public:
     // The one translation of SQLite's result codes into what the user reads.
     static DatabaseError fromSQLite(int code, const QString &sqliteText, const QString &fileName);
     static DatabaseError notARegister(const QString &fileName, const QString &details);
-    // `deleting`: the row was to be deleted rather than saved.
-    static DatabaseError rowChanged(const QString &fileName, bool deleting);
+    static DatabaseError rowChanged(const QString &fileName);
 
 private:
     int m_code;

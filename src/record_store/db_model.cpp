@@ -553,18 +553,9 @@ TBoundSQL TDBModel::BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &
     TBoundSQL result;
     QStringList items;
     for (int i = 0; i < map.Count(); ++i) {
-        const TSQLInfo &info = map.Data(i);
-        // A value the user left alone stays in the file as it is stored (its type and bytes),
-        // not as the program read it.
-        if (info.HasOldValue
-            && sameReading(map.Keys(i), info.DataType, info.OldValue,
-                           isNullInfo(info) ? QVariant() : info.Value))
-            continue;
         items.append(checkedColumn(columns, table, map.Keys(i)) + QStringLiteral(" = ?"));
-        result.Params.append(writeValue(map.Keys(i), info));
+        result.Params.append(writeValue(map.Keys(i), map.Data(i)));
     }
-    if (items.isEmpty())
-        return result;
     result.SQL = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
         + items.join(QLatin1String(", ")) + QStringLiteral(" WHERE ") + condition
         + QLatin1Char(';');
@@ -572,9 +563,9 @@ TBoundSQL TDBModel::BuildUpdateSQL(const QString &tableName, const TSQLInfoMap &
 }
 
 // Runs one row write; exactly one affected row commits it, any other count rolls it back.
-bool TDBModel::finishRowWrite(const TBoundSQL &statement, qint32 *newId)
+bool TDBModel::finishRowWrite(Statement &statement, qint32 *newId)
 {
-    prepare(statement).step();
+    statement.step();
     if (m_connection->changes() != 1) {
         m_connection->exec(QStringLiteral("ROLLBACK"));
         return false;
@@ -596,32 +587,40 @@ void TDBModel::beginWrite()
     m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-void TDBModel::checkStoredRow(const QString &table, const QStringList &columns, qint32 id,
-                              const TSQLInfoMap &map, bool useOld, bool deleting)
+void TDBModel::bindLoadedValues(const QString &table, const QStringList &columns, qint32 id,
+                                const TSQLInfoMap &map, Statement &update)
 {
     QStringList names;
-    QList<int> checked;
+    QList<int> loaded;
     for (int i = 0; i < map.Count(); ++i) {
-        if (useOld && !map.Data(i).HasOldValue)
+        if (!map.Data(i).HasOldValue)
             continue;
         names.append(checkedColumn(columns, table, map.Keys(i)));
-        checked.append(i);
+        loaded.append(i);
     }
-    if (checked.isEmpty())
+    if (loaded.isEmpty())
         return;
-    Statement st = prepare(QStringLiteral("SELECT ") + names.join(QLatin1String(", "))
-                           + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE Id = ?"));
-    st.bindInt(1, id);
-    bool same = st.step();
-    for (int c = 0; same && c < checked.size(); ++c) {
-        const TSQLInfo &info = map.Data(checked[c]);
-        const QVariant expected
-            = useOld ? info.OldValue : (isNullInfo(info) ? QVariant() : info.Value);
-        same = sameReading(map.Keys(checked[c]), info.DataType, expected,
-                           storedReading(st.handle(), c, dataset::typeClass(info.DataType)));
+    Statement stored
+        = prepare(QStringLiteral("SELECT ") + names.join(QLatin1String(", "))
+                  + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE Id = ?"));
+    stored.bindInt(1, id);
+    // A row deleted meanwhile is left to the update, which then changes no row.
+    if (!stored.step())
+        return;
+    for (int c = 0; c < loaded.size(); ++c) {
+        const TSQLInfo &info = map.Data(loaded[c]);
+        if (!sameReading(map.Keys(loaded[c]), info.DataType, info.OldValue,
+                         storedReading(stored.handle(), c, dataset::typeClass(info.DataType))))
+            throw DatabaseError::rowChanged(m_connection->fileName());
     }
-    if (!same)
-        throw DatabaseError::rowChanged(m_connection->fileName(), deleting);
+    // A value the user left alone goes back exactly as it is stored (its type and bytes), not
+    // as the program read it.
+    for (int c = 0; c < loaded.size(); ++c) {
+        const TSQLInfo &info = map.Data(loaded[c]);
+        if (sameReading(map.Keys(loaded[c]), info.DataType, info.OldValue,
+                        isNullInfo(info) ? QVariant() : info.Value))
+            update.bindStored(loaded[c] + 1, stored, c);
+    }
 }
 
 bool TDBModel::rowWrite(const std::function<bool()> &work)
@@ -645,13 +644,9 @@ bool TDBModel::UpdateRecord(const QString &tableName, qint32 id, const TSQLInfoM
     const TBoundSQL update = BuildUpdateSQL(table, map, QStringLiteral("Id = %1").arg(id));
     const QStringList columns = tableColumns(table);
     return rowWrite([&] {
-        checkStoredRow(table, columns, id, map, true, false);
-        if (update.SQL.isEmpty()) {
-            // Nothing to change, and the row is still there as loaded: the save is done.
-            commit();
-            return true;
-        }
-        return finishRowWrite(update, nullptr);
+        Statement statement = prepare(update);
+        bindLoadedValues(table, columns, id, map, statement);
+        return finishRowWrite(statement, nullptr);
     });
 }
 
@@ -659,20 +654,20 @@ bool TDBModel::InsertRecord(const QString &tableName, const TSQLInfoMap &map, qi
 {
     newId = 0;
     const TBoundSQL insert = BuildInsertSQL(tableName, map);
-    return rowWrite([&] { return finishRowWrite(insert, &newId); });
+    return rowWrite([&] {
+        Statement statement = prepare(insert);
+        return finishRowWrite(statement, &newId);
+    });
 }
 
-bool TDBModel::DeleteRecord(const QString &tableName, qint32 id, const TSQLInfoMap *loaded)
+bool TDBModel::DeleteRecord(const QString &tableName, qint32 id)
 {
     const QString table = checkedTable(tableName);
-    const QStringList columns = loaded ? tableColumns(table) : QStringList();
     return rowWrite([&] {
-        if (loaded)
-            checkStoredRow(table, columns, id, *loaded, false, true);
-        return finishRowWrite(
-            TBoundSQL {QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Id = :id"),
-                       {QVariant(id)}},
-            nullptr);
+        Statement statement
+            = prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Id = :id"));
+        statement.bindInt(1, id);
+        return finishRowWrite(statement, nullptr);
     });
 }
 

@@ -39,9 +39,9 @@ struct TSQLInfo
     QVariant Value;
     dataset::FieldType DataType = dataset::FieldType::Unknown;
     bool IsNull = false; // Value is then ignored; an invalid Value counts as null too
-    // The value the row held when it was loaded (invalid = null). An update writes only the
-    // fields whose Value differs from it, and only while the stored row still reads as these
-    // values; without it the field is written as given and not checked.
+    // The value the row held when it was loaded (invalid = null). An update writes only while
+    // the stored row still reads as these values, and a field whose Value still reads so keeps
+    // its stored form; without it the field is written as given and not checked.
     QVariant OldValue;
     bool HasOldValue = false;
 };
@@ -149,12 +149,12 @@ public:
 
     // Row writes of "spotrebice" or "mereni": true and committed when exactly one row was
     // affected, otherwise rolled back and false. Field names must be columns of the table.
-    // An update with old values (see TSQLInfo) and a delete given the row as it was loaded
-    // (`loaded`, its Values) first check that the stored row still reads so; when another
-    // program changed or deleted it, nothing is written and DatabaseError::RowChanged is raised.
+    // An update lists every field of the map; one with old values (see TSQLInfo) first reads
+    // the stored row under the write lock: a row gone meanwhile changes no row (false), a row
+    // another program changed is not overwritten (DatabaseError::RowChanged, nothing written).
     bool UpdateRecord(const QString &tableName, qint32 id, const TSQLInfoMap &map);
     bool InsertRecord(const QString &tableName, const TSQLInfoMap &map, qint32 &newId);
-    bool DeleteRecord(const QString &tableName, qint32 id, const TSQLInfoMap *loaded = nullptr);
+    bool DeleteRecord(const QString &tableName, qint32 id);
 
     // At most 15 significant digits with a decimal point, whatever the windows' number format.
     static QString FloatToSQL(double value);
@@ -184,17 +184,17 @@ private:
     void beginWrite();
     // Runs a row write in a writing transaction; any error rolls it back before passing on.
     bool rowWrite(const std::function<bool()> &work);
-    // Raises RowChanged unless the row `id` reads as the map's old values
-    // (`useOld`) or its values.
-    void checkStoredRow(const QString &table, const QStringList &columns, qint32 id,
-                        const TSQLInfoMap &map, bool useOld, bool deleting);
+    // Raises RowChanged when the stored row `id` no longer reads as the map's old values, and
+    // binds to `update` the stored value of each field the map leaves as loaded.
+    void bindLoadedValues(const QString &table, const QStringList &columns, qint32 id,
+                          const TSQLInfoMap &map, record_store::Statement &update);
     record_store::Statement prepare(const QString &sql);
     record_store::Statement prepare(const TBoundSQL &statement);
     void load(record_store::Statement &statement, dataset::MemTable &target);
     // Loads the statement into `target`, binding ApplianceId to its ":param_id" when it has one,
     // and leaves it on its first row, as the report module expects.
     void loadReportData(const QString &sql, qint32 applianceId, dataset::MemTable &target);
-    bool finishRowWrite(const TBoundSQL &statement, qint32 *newId);
+    bool finishRowWrite(record_store::Statement &statement, qint32 *newId);
     void commit();
     QStringList tableColumns(const QString &table);
 

@@ -94,6 +94,11 @@ void Statement::bindValues(const QVariantList &values)
         bindValue(i + 1, values[i]);
 }
 
+void Statement::bindStored(int index, const Statement &source, int column)
+{
+    check(sqlite3_bind_value(m_stmt, index, sqlite3_column_value(source.m_stmt, column)));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);

@@ -33,6 +33,8 @@ public:
     // Null (invalid QVariant), integer, real or, for anything else, the value's text.
     void bindValue(int index, const QVariant &value);
     void bindValues(const QVariantList &values); // to the parameters 1..n in order
+    // The value of `source`'s current row in `column` as it is stored: same type and bytes.
+    void bindStored(int index, const Statement &source, int column);
 
     bool step(); // true while a row is ready, false when done
     void reset();

@@ -1,6 +1,7 @@
 #include "pdfoutput.h"
 
 #include "painter.h"
+#include "pdfstamp.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -34,7 +35,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
             *error = failure(fileName, file.errorString());
         return false;
     }
-    QPdfWriter writer(&file);
+    PdfStamp stamp(&file);
+    QPdfWriter writer(&stamp);
     writer.setResolution(PdfDpi);
     writer.setTitle(title);
     writer.setCreator(creator);
@@ -64,6 +66,8 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         index = next();
     }
     painter.end();
+    // A failed write shows in the file's error below; output not as expected stays as written.
+    stamp.finish(pdfProducer());
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();

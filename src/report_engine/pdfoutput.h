@@ -13,9 +13,10 @@ namespace report {
 QPageLayout pageLayoutFor(QSizeF sizeMm);
 
 // Writes every page of `doc` to a PDF file at 1200 dpi, each page of its own size, texts as text
-// with the fonts embedded. The document title becomes the PDF title, `creator` its creator. The
-// file is written to a temporary file that replaces `fileName` only once it is complete. On
-// failure returns false and sets `error` to a Czech text naming the file.
+// with the fonts embedded, as PDF 1.7. The document title becomes the PDF title, `creator` its
+// creator, pdfProducer() its producer. The file is written to a temporary file that replaces
+// `fileName` only once it is complete. On failure returns false and sets `error` to a Czech
+// text naming the file.
 bool writePdf(const Document &doc, const QString &fileName, const QString &creator,
               QString *error = nullptr);
 

@@ -11,6 +11,7 @@
 #include "report_engine/translations.h"
 #include "utilities/application.h"
 #include "utilities/clock.h"
+#include "utilities/webbase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,8 +396,10 @@ struct PreviewSeen
     bool pageDrawn = false;
 };
 
-// Runs `job` and closes the modal preview it opens, noting what it showed.
-PreviewSeen runWithPreview(const std::function<void()> &job)
+// Runs `job` and closes the modal preview it opens, noting what it showed; `act` works the
+// preview before it is closed.
+PreviewSeen runWithPreview(const std::function<void()> &job,
+                           const std::function<void(report::PreviewWindow &)> &act = {})
 {
     PreviewSeen seen;
     QTimer timer;
@@ -424,6 +427,8 @@ PreviewSeen runWithPreview(const std::function<void()> &job)
             }
             seen.pageDrawn = dark > 50;
         }
+        if (act)
+            act(*window);
         window->reject();
     });
     timer.start(20);
@@ -887,6 +892,62 @@ private slots:
         QVERIFY(written.startsWith("%PDF-"));
         QVERIFY(written.trimmed().endsWith("%%EOF"));
         QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+    }
+
+    // Every PDF the program writes, exported or saved from the preview, is PDF 1.7 and names
+    // the maker's web address as its producer; title, creator and the empty author stay.
+    void pdfsNameTheMaker_data()
+    {
+        QTest::addColumn<bool>("fromPreview");
+        QTest::newRow("exported") << false;
+        QTest::newRow("saved from the preview") << true;
+    }
+    void pdfsNameTheMaker()
+    {
+        QFETCH(bool, fromPreview);
+        const QString missing = missingTool({"pdfinfo", "qpdf"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        fillRegister(app);
+        QString pdf = QDir::current().filePath(PdfName);
+        if (fromPreview) {
+            pdf = app.path("náhled.pdf");
+            app.dialogs.answer(ModalResult::Ok, pdf);
+            const PreviewSeen seen
+                = runWithPreview([w] { w->Akce("Akce_Report1")->trigger(); },
+                                 [](report::PreviewWindow &window) {
+                                     window.findChild<QToolButton *>("ExportPdf")->click();
+                                 });
+            QVERIFY(seen.shown);
+        } else {
+            w->RezimTisku = rmPdfExport;
+            w->Akce("Akce_Report1")->trigger();
+        }
+        const ToolResult info = runTool("pdfinfo", {pdf});
+        QCOMPARE(info.exitCode, 0);
+        const auto field = [&](const QString &name) {
+            const QRegularExpressionMatch m
+                = QRegularExpression("^" + name + ":[ \\t]*(.*)$",
+                                     QRegularExpression::MultilineOption)
+                      .match(QString::fromUtf8(info.out));
+            return m.hasMatch() ? m.captured(1) : QStringLiteral("(none)");
+        };
+        QCOMPARE(field("PDF version"), QString("1.7"));
+        QCOMPARE(field("Producer"), WebBaseAddress());
+        QCOMPARE(field("Author"), QString("(none)"));
+        if (fromPreview) {
+            QCOMPARE(field("Creator"), QCoreApplication::applicationName());
+        } else {
+            QCOMPARE(field("Creator"), "Lumeta " + WebBaseAddress());
+            QCOMPARE(field("Title"), QGuiApplication::applicationDisplayName());
+        }
+        const ToolResult check = runTool("qpdf", {"--check", pdf});
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+        QVERIFY2(check.out.contains("PDF Version: 1.7"), check.out.constData());
     }
 
     // A write that fails part way (the file size limit stands in for a full disk) leaves the

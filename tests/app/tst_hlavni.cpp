@@ -461,31 +461,93 @@ private slots:
         QCOMPARE(text(w, "La_SpotrebPocitadlo"), QString("1 z 2"));
     }
 
-    void updateKeepsRowAndRefusalCancels()
+    void updateKeepsRow()
     {
         AppFixture app;
         const QString file = app.newRegister();
         Thlavni *w = app.start();
         w->OtevritDatabazi(file);
-        const qint32 id = app.addAppliance("Fén");
+        app.addAppliance("Fén");
         w->MemSpotrebice->edit();
         w->MemSpotrebice->setValue("JmenProud", "12,5");
         w->ZapsatSpotrebic();
+        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Browse);
         QCOMPARE(w->MemSpotrebice->asFloat("JmenProud"), 12.5);
         QCOMPARE(w->MemSpotrebice->displayTextAt(0, w->MemSpotrebice->fieldIndex("JmenProud")),
                  QString("12,50"));
+    }
 
-        // The file row disappears behind the in-memory table's back (another program): nothing
-        // is written, the user's edit stays and the message says why and what to do.
-        QVERIFY(w->DBModel->DeleteRecord("spotrebice", id));
+    // Another copy of the program on the same file changes or deletes the row first.
+    void saveAndDeleteAfterAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("otherDeletes");
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("save, the row was changed") << false << false;
+        QTest::newRow("save, the row was deleted") << true << false;
+        QTest::newRow("delete, the row was changed") << false << true;
+        QTest::newRow("delete, the row was deleted") << true << true;
+    }
+    void saveAndDeleteAfterAnotherProgram()
+    {
+        QFETCH(bool, otherDeletes);
+        QFETCH(bool, deleting);
+        AppFixture app;
+        const QString file = app.newRegister();
+        Thlavni *w = app.start();
+        w->OtevritDatabazi(file);
+        const qint32 id = app.addAppliance("Fén");
+        // A write of this copy ends its reading, so the other copy may commit.
+        w->DBModel->SetSetting("Osoba", "Jan");
+        {
+            TDBModel other;
+            other.OpenDatabase(file);
+            if (otherDeletes) {
+                QVERIFY(other.DeleteRecord("spotrebice", id));
+            } else {
+                TSQLInfoMap change;
+                change.Add("Typ", {QString("HD 2000"), dataset::FieldType::String, false});
+                QVERIFY(other.UpdateRecord("spotrebice", id, change));
+            }
+        }
+        const qsizetype messages = app.dialogs.seen.size();
+        auto stored = [&] {
+            TDBModel reader;
+            reader.OpenDatabase(file);
+            dataset::MemTable table;
+            reader.LoadAppliances(table);
+            return table.recordCount() ? table.asString("Nazev") + "|" + table.asString("Typ")
+                                       : QString("(none)");
+        };
+
+        if (deleting) {
+            app.dialogs.answer(6);
+            w->Akce(QStringLiteral("Akce_Smazat_spotr"))->trigger();
+            // After the question nothing more is said; a row already gone stays in the list.
+            QCOMPARE(app.dialogs.seen.size(), messages + 1);
+            QCOMPARE(w->MemSpotrebice->recordCount(), otherDeletes ? 1 : 0);
+            QCOMPARE(stored(), QString("(none)"));
+            return;
+        }
         w->MemSpotrebice->edit();
         w->MemSpotrebice->setValue("Nazev", "Nový název");
         w->ZapsatSpotrebic();
-        QCOMPARE(app.dialogs.seen.last().title, QString("Pozor"));
-        QVERIFY(app.dialogs.seen.last().text.contains("mezitím změnil nebo smazal jiný program"));
-        QVERIFY(app.dialogs.seen.last().text.contains("zavřete soubor a znovu ho otevřete"));
-        QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Edit);
-        QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Nový název"));
+        QCOMPARE(app.dialogs.seen.size(), messages + 1);
+        const DialogRequest &shown = app.dialogs.seen.last();
+        QCOMPARE(shown.title, QString("Pozor"));
+        if (otherDeletes) {
+            // Nothing to save into: the edit is cancelled and the old values show again.
+            QCOMPARE(shown.text, QString("Záznam se nepodařilo uložit."));
+            QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Browse);
+            QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Fén"));
+            QCOMPARE(stored(), QString("(none)"));
+        } else {
+            // The other program's change is not overwritten; the user's edit stays.
+            QVERIFY(shown.text.contains("mezitím změnil nebo smazal jiný program"));
+            QVERIFY(shown.text.contains("zavřete soubor a znovu ho otevřete"));
+            QCOMPARE(w->MemSpotrebice->state(), dataset::TableState::Edit);
+            QCOMPARE(w->MemSpotrebice->asString("Nazev"), QString("Nový název"));
+            QCOMPARE(stored(), QString("Fén|HD 2000"));
+        }
     }
 
     void saveLeavesUntouchedFieldsAsStored()

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <sqlite3.h>
@@ -184,8 +185,8 @@ private slots:
     void floatToSql();
     void rowWrites_otherThanOneRowRollBack();
     void deleteRecord_cascadesMeasurements();
-    void rowWrites_anotherCopysChangeIsNotOverwritten_data();
-    void rowWrites_anotherCopysChangeIsNotOverwritten();
+    void rowWrites_afterAnotherCopysWrite_data();
+    void rowWrites_afterAnotherCopysWrite();
     void rowWrites_untouchedValuesStayAsStored();
     void rowWrites_constraintViolations_data();
     void rowWrites_constraintViolations();
@@ -596,27 +597,29 @@ void TestDbModel::deleteRecord_cascadesMeasurements()
     QCOMPARE(fixture::rows(m_path, "SELECT COUNT(*) FROM mereni"), QStringList {"0"});
 }
 
-void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten_data()
+void TestDbModel::rowWrites_afterAnotherCopysWrite_data()
 {
     QTest::addColumn<bool>("otherDeletes");
     QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("save after the other copy changed the row") << false << false;
-    QTest::newRow("save after the other copy deleted the row") << true << false;
-    QTest::newRow("delete after the other copy changed the row") << false << true;
+    QTest::newRow("save after the other copy changed the row") << false << false << "refused";
+    QTest::newRow("save after the other copy deleted the row") << true << false << "false";
+    QTest::newRow("delete after the other copy changed the row") << false << true << "true";
+    QTest::newRow("delete after the other copy deleted the row") << true << true << "false";
 }
 
-void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten()
+void TestDbModel::rowWrites_afterAnotherCopysWrite()
 {
     QFETCH(bool, otherDeletes);
     QFETCH(bool, deleting);
+    QFETCH(QString, outcome);
     fixture::exec(m_path, fixture::sampleAppliances());
     TDBModel mine;
     mine.OpenDatabase(m_path);
     dataset::MemTable table;
     mine.LoadAppliances(table);
     QVERIFY(table.locate("Id", 4));
-    const TSQLInfoMap loaded = fixture::rowMap(table);
     table.edit();
     table.setValue("Nazev", "Lampa u okna");
     // A write of this copy's own ends its reading, so the other copy may commit.
@@ -631,15 +634,20 @@ void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten()
         change.Add("Mistnost", {QString("sklad B"), dataset::FieldType::String, false});
         QVERIFY(other.UpdateRecord("spotrebice", 4, change));
     }
-    const QStringList stored = fixture::rows(m_path, "SELECT * FROM spotrebice ORDER BY Id");
+    QStringList stored = fixture::rows(m_path, "SELECT * FROM spotrebice ORDER BY Id");
 
+    QString result;
     const int code = errorCodeOf([&] {
-        if (deleting)
-            mine.DeleteRecord("spotrebice", 4, &loaded);
-        else
-            mine.UpdateRecord("spotrebice", 4, fixture::rowMap(table, true));
+        const bool done = deleting
+            ? mine.DeleteRecord("spotrebice", 4)
+            : mine.UpdateRecord("spotrebice", 4, fixture::rowMap(table, true));
+        result = done ? "true" : "false";
     });
-    QCOMPARE(code, DatabaseError::RowChanged);
+    if (code == DatabaseError::RowChanged)
+        result = "refused";
+    QCOMPARE(result, outcome);
+    if (outcome == "true")
+        stored = stored.filter(QRegularExpression("^(?!4\\|)"));
     QCOMPARE(fixture::rows(m_path, "SELECT * FROM spotrebice ORDER BY Id"), stored);
     QCOMPARE(table.asString("Nazev"), "Lampa u okna");
 
@@ -653,8 +661,8 @@ void TestDbModel::rowWrites_anotherCopysChangeIsNotOverwritten()
     table.edit();
     table.setValue("Nazev", "Vrtačka aku");
     QVERIFY(mine.UpdateRecord("spotrebice", 3, fixture::rowMap(table, true)));
-    QCOMPARE(fixture::rows(m_path, "SELECT Nazev FROM spotrebice WHERE Id = 3"),
-             QStringList {"Vrtačka aku"});
+    QCOMPARE(fixture::rows(m_path, "SELECT Nazev, Budova FROM spotrebice WHERE Id IN (1, 3)"),
+             QStringList({"vrtačka|D", "Vrtačka aku|A"}));
 }
 
 void TestDbModel::rowWrites_untouchedValuesStayAsStored()
@@ -670,6 +678,15 @@ void TestDbModel::rowWrites_untouchedValuesStayAsStored()
                             "hex(JmenProud), typeof(JmenPrikon), hex(JmenPrikon), "
                             "typeof(DelkaSitPrivodu), hex(DelkaSitPrivodu), typeof(Typ), hex(Typ)";
     const QStringList before = fixture::rows(m_path, "SELECT " + columns + " FROM spotrebice");
+    // Each column that an UPDATE names leaves its name in a log.
+    QStringList names = fixture::rows(m_path, "SELECT name FROM pragma_table_info('spotrebice')");
+    fixture::exec(m_path, "CREATE TABLE zapis (sloupec TEXT)");
+    for (const QString &name : names) {
+        fixture::exec(m_path,
+                      QString("CREATE TRIGGER z_%1 AFTER UPDATE OF %1 ON spotrebice "
+                              "BEGIN INSERT INTO zapis VALUES ('%1'); END")
+                          .arg(name));
+    }
 
     TDBModel model;
     model.OpenDatabase(m_path);
@@ -680,6 +697,9 @@ void TestDbModel::rowWrites_untouchedValuesStayAsStored()
     QVERIFY(model.UpdateRecord("spotrebice", 1, fixture::rowMap(table, true)));
     table.post();
     QCOMPARE(fixture::rows(m_path, "SELECT " + columns + " FROM spotrebice"), before);
+    QCOMPARE(names.size(), 21);
+    names.sort();
+    QCOMPARE(fixture::rows(m_path, "SELECT sloupec FROM zapis ORDER BY sloupec"), names);
     QCOMPARE(fixture::rows(m_path, "SELECT Poznamka FROM spotrebice"),
              QStringList {"nová poznámka"});
 

@@ -1,12 +1,15 @@
 #include "report_engine/painter.h"
 #include "report_engine/pdfoutput.h"
+#include "report_engine/pdfstamp.h"
 #include "sampledocs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -182,6 +185,7 @@ private slots:
     void pdf_data();
     void pdf();
     void pdf_pageSizes();
+    void pdf_unexpectedOutputIsLeftAsWritten();
     void pdf_pictureStoredOnce();
     void pdf_readOnlyFolder();
 };
@@ -365,6 +369,9 @@ void TestPainter::pdf()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("protokol.pdf"));
     QString error;
+    // Characters a PDF string escapes, and more than Latin-1.
+    setPdfProducer(QStringLiteral("https://výrobce.invalid/(zkouška)\\ĀĨ"));
+    const auto noProducer = qScopeGuard([] { setPdfProducer({}); });
     if (produced) {
         sample::Producer producer(3);
         QVERIFY2(writePdf(producer, path, QStringLiteral("Testy"), &error), qPrintable(error));
@@ -388,6 +395,11 @@ void TestPainter::pdf()
     SAMPLE_RUN_TOOL(info, "pdfinfo", path);
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Creator:\\s+Testy\\n")), qPrintable(info));
+    QVERIFY2(
+        info.contains(QStringLiteral("Producer:        https://výrobce.invalid/(zkouška)\\ĀĨ\n")),
+        qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("PDF version:\\s+1\\.7\\n")), qPrintable(info));
+    QVERIFY2(!info.contains(QStringLiteral("Author:")), qPrintable(info));
     if (!produced)
         QVERIFY2(info.contains(QRegularExpression("Title:\\s+Protokol o revizi\\n")),
                  qPrintable(info));
@@ -401,6 +413,25 @@ void TestPainter::pdf()
     SAMPLE_RUN_TOOL(check, "qpdf", "--check", path);
     QVERIFY2(check.contains(QStringLiteral("No syntax or stream encoding errors")),
              qPrintable(check));
+    QVERIFY2(check.contains(QStringLiteral("PDF Version: 1.7")), qPrintable(check));
+}
+
+void TestPainter::pdf_unexpectedOutputIsLeftAsWritten()
+{
+    for (const QByteArray &written :
+         {QByteArray("no PDF at all"), QByteArray("%PDF-1.4\ntrailer\n<<\n/Size 3\n>>\n"),
+          QByteArray("%PDF-1.4\n1 0 obj\n<<\n>>\nendobj\ntrailer\n<<\n/Root 2 0 R\n/Info 1 0 "
+                     "R\n>>\nstartxref\n9\n%%EOF\n")}) {
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        PdfStamp stamp(&target);
+        QCOMPARE(stamp.write(written), written.size());
+        QVERIFY(!stamp.finish(QStringLiteral("https://vyrobce.invalid")));
+        QByteArray expected = written;
+        if (expected.startsWith("%PDF-1.4"))
+            expected[7] = '7';
+        QCOMPARE(target.data(), expected);
+    }
 }
 
 void TestPainter::pdf_pageSizes()
