@@ -92,8 +92,18 @@ void TFR::NastavitJazykTisku(qint32 Index)
         return;
     const QString file = AdresarProgramu + QStringLiteral("Lokalizace") + QDir::separator()
         + QLatin1String(language) + QStringLiteral(".xml");
-    if (QFileInfo(file).isFile())
-        report::loadTranslations(file);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (report::loadTranslations(file))
+        return;
+    // Said here, when the module starts: no dialog may open while a report is being made.
+    report::clearTranslations();
+    ShowWarning(QStringLiteral("Kontrola součástí programu"), QStringLiteral("Upozornění"),
+                QStringLiteral("Soubor s texty oken tisku \"%1\" nelze použít: není obyčejným "
+                               "souborem s překladem. Okna tisku a návrháře budou anglicky.")
+                    .arg(QDir::toNativeSeparators(file)),
+                QStringLiteral("Nedostatek napravíte správnou instalací produktu."));
 }
 
 bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
@@ -109,8 +119,9 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         r.bindDataset(DataSource2, nullptr);
     });
     QString error;
-    if (!r.load(templateFile, &error)) {
-        ShowInfo(QStringLiteral("Tisk"), error);
+    QString details;
+    if (!r.load(templateFile, &error, &details)) {
+        ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         return true;
     }
     r.clearVariables();
@@ -136,8 +147,9 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         std::unique_ptr<report::ReportBuilder> builder
             = r.prepare(QGuiApplication::applicationDisplayName());
         const QString creator = QStringLiteral("Lumeta ") + WebBaseAddress();
-        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error))
-            ShowInfo(QStringLiteral("Tisk"), error);
+        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error,
+                              &details))
+            ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         else
             reportProblems(builder->document());
         break;

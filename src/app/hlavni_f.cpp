@@ -9,6 +9,7 @@
 #include "data_controls/fieldlink.h"
 #include "dataset/datasource.h"
 #include "dataset/memtable.h"
+#include "record_store/sqlite_db.h"
 #include "utilities/application.h"
 #include "utilities/clock.h"
 #include "utilities/filedialogs.h"
@@ -19,6 +20,7 @@
 #include "utilities/textroutines.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +31,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,8 +207,19 @@ Thlavni::Thlavni(QWidget *parent) : QMainWindow(parent)
     hlavni = this;
     setObjectName(QStringLiteral("hlavni"));
     SetExceptionDetailsReader([](const std::exception &error) {
-        const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error);
-        return db ? db->details() : QString();
+        if (const auto *db = dynamic_cast<const record_store::DatabaseError *>(&error))
+            return db->details();
+        const auto *file = dynamic_cast<const FileError *>(&error);
+        return file ? file->details() : QString();
+    });
+    // A write that waits for another copy of the program shows that it waits; the cursor comes
+    // back once the event loop runs again, after the write or with its message.
+    record_store::setBusyWaitHandler([] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [] { QApplication::restoreOverrideCursor(); });
     });
     resize(VychoziVelikost);
     setMinimumSize(VychoziVelikost);

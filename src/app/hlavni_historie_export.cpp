@@ -134,7 +134,7 @@ void Thlavni::ExportTabulky(dataset::MemTable &DataSet, const QString &TableName
             ExportXML(DataSet, fileName);
             break;
         }
-    } catch (const ExportError &e) {
+    } catch (const FileError &e) {
         // An expected failure (a folder that is gone or read-only, a full disk): the message
         // says what to do, the system's own words go to the details.
         ShowWarning(caption, QStringLiteral("Export se nezdařil."), e.message(), e.details());

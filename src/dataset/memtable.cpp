@@ -465,12 +465,29 @@ bool MemTable::asBoolean(const QString &name) const
     return v.isValid() && v.toBool();
 }
 
+namespace {
+
+// Integers keep every digit through a display format.
+QString formatNumber(const QVariant &v, const QString &pattern)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return formatPattern(v.toLongLong(), pattern);
+    default:
+        return formatPattern(v.toDouble(), pattern);
+    }
+}
+
+} // namespace
+
 QString MemTable::displayText(int field) const
 {
     const QVariant v = value(field); // checks the index
     const FieldDef &def = m_fields[field];
     if (!def.displayFormat.isEmpty() && v.isValid() && isNumeric(def.type))
-        return formatPattern(v.toDouble(), def.displayFormat);
+        return formatNumber(v, def.displayFormat);
     return fieldText(def.type, v);
 }
 
@@ -529,7 +546,7 @@ QString MemTable::displayTextAt(int row, int field) const
     const FieldDef &def = m_fields[field];
     if (!def.displayFormat.isEmpty() && isNumeric(def.type)) {
         const QVariant v = valueAt(row, field);
-        return v.isValid() ? formatPattern(v.toDouble(), def.displayFormat) : QString();
+        return v.isValid() ? formatNumber(v, def.displayFormat) : QString();
     }
     return textAt(row, field);
 }

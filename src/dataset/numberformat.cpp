@@ -83,12 +83,25 @@ QString formatGeneral(double value, int precision, QChar decimalSeparator)
     return out;
 }
 
-QString formatPattern(double value, const QString &pattern)
+namespace {
+
+// Every digit of an integer: beyond 2^53 a double would lose some.
+Decimal integerDecimal(qint64 value)
 {
-    if (pattern.isEmpty())
-        return formatGeneral(value);
-    if (!std::isfinite(value))
-        return formatGeneral(value);
+    Decimal d;
+    d.negative = value < 0;
+    const quint64 magnitude = d.negative ? 0 - quint64(value) : quint64(value);
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+    d.digits = QByteArray(buf, res.ptr - buf);
+    d.exponent = int(d.digits.size());
+    while (d.digits.size() > 1 && d.digits.endsWith('0'))
+        d.digits.chop(1);
+    return d;
+}
+
+QString formatDecimal(Decimal d, const QString &pattern)
+{
     const int dot = pattern.indexOf(QLatin1Char('.'));
     const QString intPart = dot < 0 ? pattern : pattern.left(dot);
     const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
@@ -97,8 +110,6 @@ QString formatPattern(double value, const QString &pattern)
     const int minFrac = int(fracPart.count(QLatin1Char('0')));
     const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
 
-    // Round in decimal on the 15 significant digits the user sees, so 2.675 gives 2,68.
-    Decimal d = toDecimal(value, 15);
     QByteArray intDigits;
     QByteArray fracDigits;
     const int n = d.digits.size();
@@ -160,6 +171,23 @@ QString formatPattern(double value, const QString &pattern)
     if (out.isEmpty() || out == QLatin1String("-"))
         out = QStringLiteral("0");
     return out;
+}
+
+} // namespace
+
+QString formatPattern(double value, const QString &pattern)
+{
+    if (pattern.isEmpty() || !std::isfinite(value))
+        return formatGeneral(value);
+    // Round in decimal on the 15 significant digits the user sees, so 2.675 gives 2,68.
+    return formatDecimal(toDecimal(value, 15), pattern);
+}
+
+QString formatPattern(qint64 value, const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return QString::number(value);
+    return formatDecimal(integerDecimal(value), pattern);
 }
 
 std::optional<double> parseNumber(const QString &text)

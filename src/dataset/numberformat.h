@@ -22,6 +22,8 @@ QString formatGeneral(double value, int precision = 15, QChar decimalSeparator =
 // Display pattern: "0" required digit, "#" optional digit, "." decimal separator, "," thousands
 // grouping (e.g. "0.00", "0.000", "0000", "#,##0.0"). Rounds half away from zero.
 QString formatPattern(double value, const QString &pattern);
+// The same for an integer, every digit kept (a double holds only 53 bits).
+QString formatPattern(qint64 value, const QString &pattern);
 
 // Parses user input in the program's format (decimal comma; spaces around are ignored).
 std::optional<double> parseNumber(const QString &text);

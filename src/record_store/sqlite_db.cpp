@@ -7,6 +7,33 @@
 
 namespace record_store {
 
+namespace {
+
+std::function<void()> &busyWaitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// As sqlite3_busy_timeout, and tells the handler when a wait begins.
+int waitWhileBusy(void *, int count)
+{
+    constexpr int StepMs = 10;
+    if (count == 0 && busyWaitHandler())
+        busyWaitHandler()();
+    if (count * StepMs >= Connection::BusyTimeoutMs)
+        return 0;
+    sqlite3_sleep(StepMs);
+    return 1;
+}
+
+} // namespace
+
+void setBusyWaitHandler(std::function<void()> handler)
+{
+    busyWaitHandler() = std::move(handler);
+}
+
 // ---- statement ----
 
 Statement::Statement(Statement &&other) noexcept
@@ -199,7 +226,7 @@ void Connection::open(const QString &fileName, OpenMode mode)
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the program holds the file for the moment of its commit; wait that out
     // rather than fail an open or a read.
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_handler(db, waitWhileBusy, nullptr);
     m_db = db;
 }
 

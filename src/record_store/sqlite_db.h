@@ -58,6 +58,11 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Called, on the thread that waits, when a connection starts to wait (up to
+// Connection::BusyTimeoutMs) for a lock another connection holds, e.g. a second copy of the
+// program saving into the same register: the program shows that it is waiting.
+void setBusyWaitHandler(std::function<void()> handler);
+
 // One SQLite connection; closed when it goes out of scope.
 class Connection
 {

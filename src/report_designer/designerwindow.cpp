@@ -613,16 +613,16 @@ void DesignerWindow::pageSetup()
 bool DesignerWindow::writeTo(const QString &path)
 {
     QString error;
-    if (d->model->save(path, &error)) {
+    QString details;
+    if (d->model->save(path, &error, &details)) {
         updateState();
         return true;
     }
-    if (error.isEmpty())
-        error = QStringLiteral("Soubor „%1“ nelze zapsat.").arg(QDir::toNativeSeparators(path));
     ShowWarning(Caption, QStringLiteral("Předlohu tisku nelze uložit."),
                 error
                     + QStringLiteral("\n\nÚpravy zůstávají otevřené v editoru. Uložte je jinam "
-                                     "příkazem „Uložit jako“."));
+                                     "příkazem „Uložit jako“."),
+                details);
     return false;
 }
 

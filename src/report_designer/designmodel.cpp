@@ -4,11 +4,11 @@
 
 #include "report_engine/report.h"
 #include "report_engine/translations.h"
+#include "utilities/safefilewriter.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -541,27 +541,14 @@ QString DesignModel::fileName() const
     return d->fileName;
 }
 
-bool DesignModel::save(const QString &path, QString *error)
+bool DesignModel::save(const QString &path, QString *error, QString *details)
 {
     const QString target = path.isEmpty() ? d->fileName : path;
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("Předlohu \"%1\" nelze uložit: %2").arg(target, why);
-        return false;
-    };
-    if (target.isEmpty())
-        return fail(QStringLiteral("není zadán název souboru."));
-    const QByteArray data = d->serialized();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
+    try {
+        writeFileSafely(target, d->serialized());
+    } catch (const FileError &e) {
+        return e.report(error, details);
     }
-    if (!file.commit())
-        return fail(file.errorString());
     d->fileName = target;
     d->stack->setClean();
     return true;

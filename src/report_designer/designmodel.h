@@ -57,7 +57,8 @@ public:
 
     // Writes the XML to `path` (the loaded file when empty), complete or not at all; the file
     // then counts as saved (isModified() false) and becomes fileName().
-    bool save(const QString &path, QString *error);
+    // A failure gives the file error's message and details (safefilewriter.h).
+    bool save(const QString &path, QString *error, QString *details = nullptr);
     bool isModified() const; // anything changed since loading or the last save
 
     QUndoStack *undoStack() const;

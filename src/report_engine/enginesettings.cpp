@@ -58,6 +58,9 @@ bool writeSettings(const QString &section, const QHash<QString, QString> &values
     }
     try {
         IniFile ini(fileNameSetting());
+        // A file it refused to read (a FIFO, a folder, a huge file) is left alone: not written.
+        if (!ini.refusal().isEmpty())
+            return false;
         for (auto it = values.begin(); it != values.end(); ++it)
             ini.writeString(section, it.key(), it.value());
         ini.save();
@@ -82,9 +85,12 @@ void restoreWindowGeometry(QWidget &window, const QString &section, double fract
     window.resize(size.boundedTo(screen.size()).expandedTo(minimum));
     const QPoint position(number(QStringLiteral("Left"), INT_MIN),
                           number(QStringLiteral("Top"), INT_MIN));
-    // A window saved on a screen that is gone opens where the system puts it.
-    if (position.x() != INT_MIN && position.y() != INT_MIN
-        && QGuiApplication::screenAt(position + QPoint(40, 20)))
+    // A window saved on a screen that is gone, or a position no screen can have, opens where the
+    // system puts it. The point grabbed in the title bar is reckoned without overflow.
+    const qint64 grabX = qint64(position.x()) + 40;
+    const qint64 grabY = qint64(position.y()) + 20;
+    if (position.x() != INT_MIN && position.y() != INT_MIN && grabX <= INT_MAX && grabY <= INT_MAX
+        && QGuiApplication::screenAt(QPoint(int(grabX), int(grabY))))
         window.move(position);
     if (readSetting(section, QStringLiteral("Maximized")) == QLatin1String("1"))
         window.setWindowState(window.windowState() | Qt::WindowMaximized);

@@ -1325,7 +1325,7 @@ QString formatValue(const QVariant &raw, const QString &format)
     }
     if (isNumberPattern(f)) {
         if (const std::optional<Number> n = toNumber(value))
-            return dataset::formatPattern(n->real(), f);
+            return n->integral ? dataset::formatPattern(n->i, f) : dataset::formatPattern(n->d, f);
     }
     return plainText(value);
 }

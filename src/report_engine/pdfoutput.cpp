@@ -3,11 +3,11 @@
 #include "painter.h"
 #include "pdfstamp.h"
 
-#include <QDir>
+#include "utilities/safefilewriter.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 
@@ -17,24 +17,15 @@ namespace {
 
 constexpr int PdfDpi = 1200;
 
-QString failure(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Soubor PDF \"%1\" nelze uložit. %2")
-        .arg(QDir::toNativeSeparators(fileName), reason);
-}
-
 // Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
 // `written` of each page once it is in the file.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
-                const std::function<void(int)> &written, QString *error)
+                const std::function<void(int)> &written, QString *error, QString *details)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = failure(fileName, file.errorString());
-        return false;
-    }
+    SafeFileWriter file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.error().report(error, details);
     PdfStamp stamp(&file);
     QPdfWriter writer(&stamp);
     writer.setResolution(PdfDpi);
@@ -46,10 +37,11 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     writer.setPageLayout(pageLayoutFor(index >= 0 ? doc->pageSize(index) : QSizeF(210, 297)));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, QStringLiteral("Zápis dokumentu PDF nelze zahájit."));
-        return false;
+        const FileError e = file.failed()
+            ? file.error()
+            : FileError::writing(fileName, 0, QStringLiteral("QPdfWriter: QPainter::begin"));
+        file.cancel();
+        return e.report(error, details);
     }
     bool first = true;
     while (index >= 0) {
@@ -66,20 +58,10 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         index = next();
     }
     painter.end();
-    // A failed write shows in the file's error below; output not as expected stays as written.
+    // A failed write, the stamp's too, shows at the commit: the writer's failures stick.
     stamp.finish(pdfProducer());
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        if (error)
-            *error = failure(fileName, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = failure(fileName, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return file.error().report(error, details);
     return true;
 }
 
@@ -93,16 +75,17 @@ QPageLayout pageLayoutFor(QSizeF sizeMm)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error)
+bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error,
+              QString *details)
 {
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, {}, error);
+        [&]() -> const Document & { return doc; }, {}, error, details);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error)
+              QString *error, QString *details)
 {
     int written = 0;
     bool producing = !producer.document().finished();
@@ -132,7 +115,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             return next();
         },
         [&]() -> const Document & { return producer.document(); },
-        [&](int page) { producer.releasePage(page); }, error);
+        [&](int page) { producer.releasePage(page); }, error, details);
 }
 
 } // namespace report

@@ -14,17 +14,17 @@ QPageLayout pageLayoutFor(QSizeF sizeMm);
 
 // Writes every page of `doc` to a PDF file at 1200 dpi, each page of its own size, texts as text
 // with the fonts embedded, as PDF 1.7. The document title becomes the PDF title, `creator` its
-// creator, pdfProducer() its producer. The file is written to a temporary file that replaces
-// `fileName` only once it is complete. On failure returns false and sets `error` to a Czech
-// text naming the file.
+// creator, pdfProducer() its producer. The file is written through SafeFileWriter, so it replaces
+// `fileName` only once it is complete. On failure returns false and sets `error` to a Czech text
+// naming the file, `details` to the system's words.
 bool writePdf(const Document &doc, const QString &fileName, const QString &creator,
-              QString *error = nullptr);
+              QString *error = nullptr, QString *details = nullptr);
 
 // The same for a report still being laid out: pages are written while the producer makes them,
 // so the PDF writer never holds more than one page, and each page written is released from the
 // producer (its contents freed: keep the pages with the overload above). A page showing the
 // total page count is written once the producer has finished.
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error = nullptr);
+              QString *error = nullptr, QString *details = nullptr);
 
 } // namespace report

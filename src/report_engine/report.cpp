@@ -3,13 +3,15 @@
 #include "compiledtemplate.h"
 #include "expression.h"
 
+#include "utilities/safefilewriter.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace report {
 
-std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QByteArray *bytes)
+std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QByteArray *bytes,
+                                        QString *details)
 {
     auto fail = [&](const QString &why) -> std::optional<XmlNode> {
         if (error)
@@ -23,11 +25,14 @@ std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QBy
     if (info.size() > MaxTemplateBytes)
         return fail(QStringLiteral("soubor je příliš velký."));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (details)
+            *details = file.errorString();
+        return fail(QStringLiteral("soubor nelze otevřít pro čtení."));
+    }
     const QByteArray data = file.read(MaxTemplateBytes + 1);
     QString why;
-    std::optional<XmlNode> root = readXml(data, &why);
+    std::optional<XmlNode> root = readXml(data, &why, details);
     if (!root)
         return fail(why);
     if (root->name != QLatin1String("report"))
@@ -37,9 +42,9 @@ std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QBy
     return root;
 }
 
-bool Report::load(const QString &path, QString *error)
+bool Report::load(const QString &path, QString *error, QString *details)
 {
-    std::optional<XmlNode> root = readTemplateFile(path, error);
+    std::optional<XmlNode> root = readTemplateFile(path, error, nullptr, details);
     if (!root)
         return false;
     m_root = std::move(*root);
@@ -53,18 +58,14 @@ bool Report::load(const QString &path, QString *error)
     return true;
 }
 
-bool Report::save(const QString &path, QString *error) const
+bool Report::save(const QString &path, QString *error, QString *details) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(writeXml(m_root));
-        if (file.commit())
-            return true;
+    try {
+        writeFileSafely(path, writeXml(m_root));
+        return true;
+    } catch (const FileError &e) {
+        return e.report(error, details);
     }
-    if (error)
-        *error = QStringLiteral("Předlohu tisku \"%1\" nelze uložit: %2")
-                     .arg(path, file.errorString());
-    return false;
 }
 
 void Report::bindDataset(const QString &name, const dataset::MemTable *table)

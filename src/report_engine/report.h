@@ -17,9 +17,10 @@ class MemTable;
 namespace report {
 
 // A template file's XML; nullopt with a Czech message naming the file when it cannot be used
-// (missing, too large, not XML, not a template). `bytes`, when given, receives the file's text.
+// (missing, too large, not XML, not a template), the system's or the XML reader's own words in
+// `details`. `bytes`, when given, receives the file's text.
 std::optional<XmlNode> readTemplateFile(const QString &path, QString *error,
-                                        QByteArray *bytes = nullptr);
+                                        QByteArray *bytes = nullptr, QString *details = nullptr);
 
 // The engine as the program drives it: a template loaded from a file, data sources bound by
 // name, report variables, and a layout of the whole over the bound data.
@@ -28,12 +29,13 @@ class Report
 public:
     // Replaces the template; false with a Czech message when the file cannot be used (missing,
     // too large, not a template). The variables the template defines come with it.
-    bool load(const QString &path, QString *error);
+    bool load(const QString &path, QString *error, QString *details = nullptr);
     const QString &fileName() const { return m_fileName; }
     XmlNode &templateXml() { return m_root; }
     const XmlNode &templateXml() const { return m_root; }
     // Writes the template back, complete or not at all; what the engine does not know stays.
-    bool save(const QString &path, QString *error) const;
+    // A failure gives the file error's message and details (safefilewriter.h).
+    bool save(const QString &path, QString *error, QString *details = nullptr) const;
 
     // A null table unbinds the name.
     void bindDataset(const QString &name, const dataset::MemTable *table);

@@ -1,6 +1,7 @@
 #include "translations.h"
 
-#include <QFile>
+#include "utilities/regularfile.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -78,11 +79,8 @@ bool parse(const QByteArray &bytes, QHash<QString, QString> &out)
 
 bool loadTranslations(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
-        return false;
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize)
+    QByteArray bytes;
+    if (readRegularFile(path, MaxFileSize, &bytes) != RegularFileRead::Read)
         return false;
     QHash<QString, QString> loaded;
     if (!parse(bytes, loaded))

@@ -78,7 +78,7 @@ const XmlNode *XmlNode::firstElement(const QString &elementName) const
     return nullptr;
 }
 
-std::optional<XmlNode> readXml(const QByteArray &data, QString *error)
+std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *details)
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -151,10 +151,11 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error)
         }
     }
     if (reader.hasError()) {
-        return fail(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2: %3).")
+        if (details)
+            *details = reader.errorString();
+        return fail(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2).")
                         .arg(reader.lineNumber())
-                        .arg(reader.columnNumber())
-                        .arg(reader.errorString()));
+                        .arg(reader.columnNumber()));
     }
     if (!haveRoot)
         return fail(QStringLiteral("Soubor je prázdný."));

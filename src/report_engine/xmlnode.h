@@ -36,8 +36,9 @@ inline constexpr qint64 MaxTemplateBytes = 16 * 1024 * 1024;
 inline constexpr int MaxTemplateDepth = 64;
 
 // Reads a document's root element with everything in it; a DTD (entities), nesting deeper than
-// MaxTemplateDepth or a malformed document gives nullopt and a Czech error.
-std::optional<XmlNode> readXml(const QByteArray &data, QString *error);
+// MaxTemplateDepth or a malformed document gives nullopt and a Czech error; the XML reader's own
+// words for a malformed document go to `details`.
+std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *details = nullptr);
 QByteArray writeXml(const XmlNode &root);
 
 } // namespace report

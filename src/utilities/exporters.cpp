@@ -1,12 +1,10 @@
 #include "exporters.h"
 
 #include "clock.h"
+#include "safefilewriter.h"
 
 #include "dataset/numberformat.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -34,109 +32,40 @@ template<typename PerRecord> void walkDataset(MemTable &dataSet, PerRecord perRe
     dataSet.enableControls();
 }
 
-// Says what went wrong with the file in words the user can act on; the system's text goes to
-// the details.
-[[noreturn]] void throwFileError(const QString &fileName, const QFileDevice &file, bool opening)
-{
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const QFileInfo info(fileName);
-    const QFileInfo folder(info.absolutePath());
-    const QString folderShown = QDir::toNativeSeparators(folder.absoluteFilePath());
-    QString message;
-    if (fileName.isEmpty()) {
-        message = QStringLiteral("Není zadán název souboru. Zvolte soubor, do kterého se má "
-                                 "tabulka exportovat.");
-    } else if (file.error() == QFileDevice::ResourceError) {
-        message = QStringLiteral("Soubor \"%1\" nelze zapsat: na disku není dost volného místa. "
-                                 "Uvolněte místo na disku nebo zvolte jiný disk.")
-                      .arg(shown);
-    } else if (info.isDir()) {
-        message
-            = QStringLiteral("\"%1\" je složka, ne soubor. Zvolte jiný název souboru.").arg(shown);
-    } else if (!folder.isDir()) {
-        message = QStringLiteral("Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. "
-                                 "Zvolte existující složku.")
-                      .arg(shown, folderShown);
-    } else if (info.exists() && !info.isWritable()) {
-        message = QStringLiteral("Soubor \"%1\" nelze přepsat: je jen pro čtení. Zvolte jiný "
-                                 "název souboru nebo jinou složku.")
-                      .arg(shown);
-    } else if (!folder.isWritable()) {
-        message = QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
-                                 "Zvolte jinou složku.")
-                      .arg(shown);
-    } else if (opening) {
-        message = QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis. Pokud je otevřený "
-                                 "v jiném programu, zavřete ho, nebo zvolte jiný název souboru.")
-                      .arg(shown);
-    } else {
-        message = QStringLiteral("Při zápisu souboru \"%1\" došlo k chybě. Zkuste export "
-                                 "zopakovat, nebo zvolte jiné místo.")
-                      .arg(shown);
-    }
-    throw ExportError(message, file.errorString());
-}
-
 // The export file. It is created only when the first bytes are ready, so an error before them
-// leaves an earlier file as it was; QSaveFile puts the new file in place only once it is
-// complete.
+// leaves an earlier file as it was; it replaces the earlier file only once it is complete.
 class ExportFile
 {
 public:
-    explicit ExportFile(const QString &fileName) : m_name(fileName), m_safe(fileName)
+    explicit ExportFile(const QString &fileName) : m_file(fileName)
     {
         // Replacing safely needs a temporary file beside the target; in a folder the user may
         // not write to, an existing writable file is overwritten in place instead.
-        m_safe.setDirectWriteFallback(true);
+        m_file.setDirectWriteFallback(true);
     }
 
     void write(const char *data, qsizetype size)
     {
         open();
-        if (m_file->write(data, size) != size)
-            throwFileError(m_name, *m_file, false);
+        if (m_file.write(data, size) != size)
+            throw m_file.error();
     }
 
     void commit()
     {
         open();
-        if (m_file == &m_safe) {
-            if (!m_safe.commit())
-                throwFileError(m_name, m_safe, false);
-            return;
-        }
-        m_direct.close();
-        if (m_direct.error() != QFileDevice::NoError)
-            throwFileError(m_name, m_direct, false);
+        if (!m_file.commit())
+            throw m_file.error();
     }
 
 private:
     void open()
     {
-        if (m_file)
-            return;
-        if (m_safe.open(QIODevice::WriteOnly)) {
-            m_file = &m_safe;
-            return;
-        }
-        // QSaveFile falls back only when the folder refuses with EACCES; a folder that refuses
-        // otherwise (EPERM for an immutable one) leaves the same choice to us.
-        const QFileInfo info(m_name);
-        if (info.isFile() && info.isWritable() && !QFileInfo(info.absolutePath()).isWritable()) {
-            m_direct.setFileName(m_name);
-            if (m_direct.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                m_file = &m_direct;
-                return;
-            }
-            throwFileError(m_name, m_direct, true);
-        }
-        throwFileError(m_name, m_safe, true);
+        if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly))
+            throw m_file.error();
     }
 
-    QString m_name;
-    QSaveFile m_safe;
-    QFile m_direct;
-    QFileDevice *m_file = nullptr;
+    SafeFileWriter m_file;
 };
 
 // The document as UTF-8 in one buffer: with a file it goes there whenever the buffer fills;

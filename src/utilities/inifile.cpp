@@ -1,17 +1,7 @@
 #include "inifile.h"
 
+#include "regularfile.h"
 #include "textroutines.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#    include <cerrno>
-#    include <fcntl.h>
-#    include <sys/stat.h>
-#    include <unistd.h>
-#endif
 
 namespace {
 
@@ -59,11 +49,13 @@ QString decodeValue(const QString &text)
     return isQuoted(value) ? value.mid(1, value.size() - 2) : value;
 }
 
-[[noreturn]] void throwFileError(const QString &fileName, const QString &action,
-                                 const QString &reason)
+// The system's words go to the details, the message stays Czech.
+[[noreturn]] void throwReadError(const QString &fileName, const QString &reason)
 {
-    throw IniError(QStringLiteral("Soubor nastavení \"") + fileName + QStringLiteral("\" nelze ")
-                   + action + QStringLiteral(": ") + reason);
+    throw IniError(QStringLiteral("Soubor nastavení \"") + fileName
+                       + QStringLiteral("\" nelze přečíst. Zkontrolujte, že máte přístup "
+                                        "k souboru i k jeho složce."),
+                   reason);
 }
 
 // A name the reader would not find again is refused rather than written.
@@ -84,7 +76,9 @@ void checkName(const QString &name, bool isSection)
 
 } // namespace
 
-IniError::IniError(const QString &message) : std::runtime_error(message.toStdString()) { }
+IniError::IniError(const QString &message, const QString &details) : FileError(message, details) { }
+
+IniError::IniError(const FileError &error) : FileError(error) { }
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName), m_lineEnd(defaultLineEnd)
 {
@@ -93,62 +87,20 @@ IniFile::IniFile(const QString &fileName) : m_fileName(fileName), m_lineEnd(defa
 
 QByteArray IniFile::readBytes()
 {
-    const QString notRegular = QStringLiteral("není obyčejným souborem");
-    const QString tooLarge = QStringLiteral("je větší než 1 MiB");
-    const QString read = QStringLiteral("přečíst");
-
-    // Looked at before opening: opening a FIFO waits for a writer and a device may never end.
-    const QFileInfo info(m_fileName);
-    if (!info.exists())
-        return {};
-    if (!info.isFile()) {
-        m_refusal = notRegular;
-        return {};
-    }
-    if (info.size() > MaxFileSize) {
-        m_refusal = tooLarge;
-        return {};
-    }
-
-    QFile file(m_fileName);
-#ifdef Q_OS_UNIX
-    // The name may stand for something else by now: open without waiting and look again.
-    const int fd
-        = ::open(QFile::encodeName(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwFileError(m_fileName, read, qt_error_string(errno));
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throwFileError(m_fileName, read, qt_error_string(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        m_refusal = notRegular;
-        return {};
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throwFileError(m_fileName, read, file.errorString());
-    }
-#else
-    if (!file.open(QIODevice::ReadOnly))
-        throwFileError(m_fileName, read, file.errorString());
-#endif
-    // At most one byte past the limit, in case the file grew after the look.
     QByteArray bytes;
-    while (bytes.size() <= MaxFileSize) {
-        const QByteArray chunk = file.read(MaxFileSize + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError)
-        throwFileError(m_fileName, read, file.errorString());
-    if (bytes.size() > MaxFileSize) {
-        m_refusal = tooLarge;
-        return {};
+    QString systemText;
+    switch (readRegularFile(m_fileName, MaxFileSize, &bytes, &systemText)) {
+    case RegularFileRead::Read:
+    case RegularFileRead::Missing:
+        break;
+    case RegularFileRead::NotRegular:
+        m_refusal = QStringLiteral("není obyčejným souborem");
+        break;
+    case RegularFileRead::TooLarge:
+        m_refusal = QStringLiteral("je větší než 1 MiB");
+        break;
+    case RegularFileRead::Failed:
+        throwReadError(m_fileName, systemText);
     }
     return bytes;
 }
@@ -176,15 +128,18 @@ void IniFile::parse(const QByteArray &bytes)
         addLine(i);
         const qsizetype endLength
             = (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ? 2 : 1;
+        m_lines.back().end = data.sliced(i, endLength).toByteArray();
         if (!lineEndSeen) {
-            m_lineEnd = data.sliced(i, endLength).toByteArray();
+            m_lineEnd = m_lines.back().end;
             lineEndSeen = true;
         }
         i += endLength - 1;
         start = i + 1;
     }
-    if (start < data.size())
+    if (start < data.size()) {
         addLine(data.size());
+        m_lines.back().endless = true;
+    }
 }
 
 IniFile::Line IniFile::parseLine(const QByteArray &raw, const QString &section)
@@ -272,6 +227,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     line.value = value;
     line.raw = (line.key + QLatin1Char('=') + encodeValue(value)).toUtf8();
     if (existing >= 0) {
+        line.end = m_lines[existing].end;
+        line.endless = m_lines[existing].endless;
         m_lines[existing] = std::move(line);
         return;
     }
@@ -322,18 +279,18 @@ void IniFile::save() const
     QByteArray bytes;
     if (m_byteOrderMark)
         bytes += byteOrderMark;
-    for (const Line &line : m_lines) {
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines[i];
         bytes += line.raw;
-        bytes += m_lineEnd;
+        // A last line read without a line end stays without one while nothing follows it.
+        if (!line.end.isEmpty())
+            bytes += line.end;
+        else if (!line.endless || i + 1 < m_lines.size())
+            bytes += m_lineEnd;
     }
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throwFileError(m_fileName, QStringLiteral("uložit"), file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throwFileError(m_fileName, QStringLiteral("uložit"), reason);
+    try {
+        writeFileSafely(m_fileName, bytes);
+    } catch (const FileError &error) {
+        throw IniError(error);
     }
-    if (!file.commit())
-        throwFileError(m_fileName, QStringLiteral("uložit"), file.errorString());
 }

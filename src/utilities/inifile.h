@@ -1,16 +1,18 @@
 #pragma once
 
+#include "safefilewriter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <stdexcept>
 
 // The settings file cannot be read or written, or a name or value cannot be stored in it; the
-// message is Czech and names the file.
-class IniError : public std::runtime_error
+// message is Czech and names the file, the system's text is in the details.
+class IniError : public FileError
 {
 public:
-    explicit IniError(const QString &message);
+    explicit IniError(const QString &message, const QString &details = QString());
+    explicit IniError(const FileError &error);
 };
 
 // One INI text file (UTF-8, "[section]" lines and "key=value" lines), read whole when the object
@@ -21,7 +23,8 @@ public:
 //   quotes around it is removed, so quoted values keep their blanks (the writer quotes them);
 // - a UTF-8 byte-order mark, CRLF, LF or CR line ends, lines starting with ';' or '#' and lines
 //   that are none of the above are accepted; such lines and every key not written are kept
-//   byte for byte when the file is saved.
+//   byte for byte when the file is saved, each with its own line end (a last line without one
+//   stays without); a line the program adds ends like the file's first line.
 class IniFile
 {
 public:
@@ -53,8 +56,8 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
-    // Replaces the file through QSaveFile, so a failed save leaves the old file whole; does
-    // nothing for a refused file. Throws IniError when the file cannot be written.
+    // Replaces the file through SafeFileWriter, so a failed save leaves the old file byte for
+    // byte; does nothing for a refused file. Throws IniError when the file cannot be written.
     void save() const;
 
 private:
@@ -62,6 +65,8 @@ private:
     struct Line
     {
         QByteArray raw; // without its line end
+        QByteArray end; // the line end it was read with; empty for a line the program added
+        bool endless = false; // the file's last line, read without a line end
         LineKind kind = LineKind::Other;
         QString section; // the section a key line belongs to, or a header's name
         QString key;
@@ -77,6 +82,6 @@ private:
     QString m_fileName;
     QString m_refusal;
     QList<Line> m_lines;
-    QByteArray m_lineEnd;
+    QByteArray m_lineEnd; // for lines the program adds: the file's first line end
     bool m_byteOrderMark = false;
 };

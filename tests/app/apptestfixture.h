@@ -75,7 +75,7 @@ public:
             QDir(dir.path()).mkpath(QStringLiteral("Lokalizace"));
             QFile f(dir.filePath(QStringLiteral("Lokalizace/Czech.xml")));
             if (f.open(QIODevice::WriteOnly))
-                f.write("<translations/>");
+                f.write("<TS version=\"2.1\"/>");
         }
     }
     ~AppFixture()

@@ -30,6 +30,7 @@
 #ifdef Q_OS_UNIX
 #    include <csignal>
 #    include <sys/resource.h>
+#    include <sys/stat.h>
 #endif
 
 namespace {
@@ -979,9 +980,10 @@ private slots:
 
         QCOMPARE(app.dialogs.seen.size(), before + 1);
         QCOMPARE(app.dialogs.seen.last().title, QString("Tisk"));
-        QVERIFY2(
-            app.dialogs.seen.last().text.startsWith("Soubor PDF \"" + PdfName + "\" nelze uložit."),
-            qPrintable(app.dialogs.seen.last().text));
+        QCOMPARE(app.dialogs.seen.last().text,
+                 "Na disku není dost místa pro soubor \"" + PdfName
+                     + "\". Uvolněte místo na disku nebo zvolte jiný disk.");
+        QVERIFY(!app.dialogs.seen.last().expandedText.isEmpty());
         QCOMPARE(readFile(PdfName), old);
         QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
 #endif
@@ -1040,6 +1042,39 @@ private slots:
 
     // The preview shows the first page at once, in the language the module was made with; a
     // language spelt otherwise than the settings spell it loads no translation.
+    // A translation file that cannot be used (a FIFO would block the start for ever) leaves the
+    // report windows in English, and the module says so once, when it starts.
+    void refusedTranslationFallsBackToEnglish_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("not a translation") << "garbage";
+    }
+    void refusedTranslationFallsBackToEnglish()
+    {
+        QFETCH(QString, kind);
+        AppFixture app(false);
+        installResources(app);
+        const QString file = app.path("Lokalizace/Czech.xml");
+        QVERIFY(report::loadTranslations(file));
+        QVERIFY(QFile::remove(file));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            writeFile(file, "toto není překlad");
+        Thlavni *w = app.start();
+        w->NastavProgramu.Jazyk = "Czech";
+        const qsizetype before = app.dialogs.seen.size();
+        TFR module;
+        QCOMPARE(app.dialogs.seen.size(), before + 1);
+        const DialogRequest &warning = app.dialogs.seen.last();
+        QCOMPARE(warning.title, QString("Upozornění"));
+        QVERIFY2(warning.text.contains("\"" + QDir::toNativeSeparators(file) + "\""),
+                 qPrintable(warning.text));
+        QCOMPARE(report::tr("Preview"), QString("Preview"));
+        report::clearTranslations();
+    }
+
     void previewShowsTheFirstPage_data()
     {
         QTest::addColumn<QString>("language");

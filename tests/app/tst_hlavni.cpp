@@ -98,6 +98,33 @@ class TstHlavni : public QObject
 {
     Q_OBJECT
 private slots:
+    // Two copies on one register: a write that must wait for the other copy's lock shows the
+    // wait cursor while it waits; it is gone once the event loop runs again (with the message),
+    // and a write that need not wait shows none.
+    void writeWaitingForTheFileShowsTheWaitCursor()
+    {
+        AppFixture app;
+        Thlavni *w = app.start();
+        const QString file = app.newRegister();
+        w->OtevritDatabazi(file);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::overrideCursor());
+
+        record_store::Connection other;
+        other.open(file);
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QVERIFY_THROWS_EXCEPTION(record_store::DatabaseError,
+                                 w->DBModel->DeleteRecord(QStringLiteral("spotrebice"), 1));
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::overrideCursor());
+
+        other.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(!w->DBModel->DeleteRecord(QStringLiteral("spotrebice"), 1));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void startsWithDefaultsAndNoFile()
     {
         AppFixture app;

@@ -627,8 +627,9 @@ private slots:
         trigger(w, action);
         const DialogRequest *error = app.dialogs.find(DialogRequest::Kind::Error);
         QVERIFY(error);
-        QVERIFY2(error->text.startsWith("Soubor nastavení \"" + iniName + "\" nelze uložit: "),
+        QVERIFY2(error->text.startsWith("Soubor \"" + iniName + "\" nelze vytvořit: "),
                  qPrintable(error->text));
+        QVERIFY(!error->expandedText.isEmpty());
         // No restart message: the language did not change.
         QCOMPARE(messageTexts(app), QStringList());
         QVERIFY(sameDefaults(w->NastavProgramu, defaults));

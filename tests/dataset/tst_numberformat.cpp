@@ -1,6 +1,7 @@
 #include "dataset/numberformat.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace dataset;
 
@@ -71,6 +72,33 @@ private slots:
     void pattern()
     {
         QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QCOMPARE(formatPattern(value, pattern), text);
+    }
+
+    // Integers go through the pattern digit for digit, beyond the 53 bits of a double too.
+    void integerPattern_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "0.000"
+                                 << "9223372036854775807,000";
+        QTest::newRow("smallest grouped") << std::numeric_limits<qint64>::min() << "#,##0"
+                                          << "-9 223 372 036 854 775 808";
+        QTest::newRow("2^53 + 1") << qint64(9007199254740993) << "0"
+                                  << "9007199254740993";
+        QTest::newRow("zero with optional digits") << qint64(0) << "#.##"
+                                                   << "0";
+        QTest::newRow("trailing zeros") << qint64(1200) << "0000.0"
+                                        << "1200,0";
+        QTest::newRow("padded") << qint64(-7) << "000"
+                                << "-007";
+    }
+    void integerPattern()
+    {
+        QFETCH(qint64, value);
         QFETCH(QString, pattern);
         QFETCH(QString, text);
         QCOMPARE(formatPattern(value, pattern), text);

@@ -734,8 +734,13 @@ void TestDesignerWindow::readOnlyFolderKeepsTheWork()
     QVERIFY(!window.save());
     QCOMPARE(dialogs.seen.size(), 1);
     QCOMPARE(dialogs.seen[0].title, QStringLiteral("Předlohu tisku nelze uložit."));
-    QVERIFY2(dialogs.seen[0].text.contains(path), qPrintable(dialogs.seen[0].text));
+    QVERIFY2(dialogs.seen[0].text.startsWith("Soubor \"" + path
+                                             + "\" nelze zapsat: složka je jen pro čtení."),
+             qPrintable(dialogs.seen[0].text));
     QVERIFY(dialogs.seen[0].text.contains("Uložit jako"));
+    // The system's own words are in the details, not in the Czech text.
+    QVERIFY(!dialogs.seen[0].expandedText.isEmpty());
+    QVERIFY(!dialogs.seen[0].text.contains(dialogs.seen[0].expandedText));
     QVERIFY(window.isVisible());
     QVERIFY(window.model()->isModified());
     QVERIFY(window.isWindowModified());

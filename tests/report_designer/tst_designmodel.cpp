@@ -807,8 +807,10 @@ private slots:
             error.clear();
             QVERIFY(!model.save(target, &error));
             const QString named = target.isEmpty() ? path : target;
-            QVERIFY2(error.startsWith(QStringLiteral("Předlohu \"%1\" nelze uložit: ").arg(named)),
-                     qPrintable(error));
+            QCOMPARE(error,
+                     QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
+                                    "Zvolte jinou složku.")
+                         .arg(named));
             QVERIFY(model.isModified());
             QCOMPARE(model.fileName(), path);
         }

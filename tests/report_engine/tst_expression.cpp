@@ -214,6 +214,13 @@ private slots:
         QTest::newRow("format") << "FORMAT(frxDBDataset1.\"Izolace\", '0.00')" << text("12,50");
         QTest::newRow("format grouping")
             << "format(1234567.891, '#,##0.00')" << text("1 234 567,89");
+        // A double holds 53 bits: integers beyond them keep every digit all the same.
+        QTest::newRow("format largest integer")
+            << "FORMAT(9223372036854775807, '0.000')" << text("9223372036854775807,000");
+        QTest::newRow("format smallest integer")
+            << "FORMAT(-9223372036854775807 - 1, '#,##0')" << text("-9 223 372 036 854 775 808");
+        QTest::newRow("format 2^53 + 1")
+            << "FORMAT(9007199254740993, '0')" << text("9007199254740993");
         QTest::newRow("datestr") << "DATESTR(frxDBDataset1.\"Datum\")" << text("7. 3. 2026");
         QTest::newRow("datestr of date value") << "DateStr(Date)" << text("7. 3. 2026");
         QTest::newRow("trim") << "'[' + TRIM('  a b  ') + ']'" << text("[a b]");

@@ -159,6 +159,27 @@ private slots:
                 + QByteArray("</a>").repeated(5000) + QByteArray("</report>")
             << "vnořené";
         QTest::newRow("another XML") << QByteArray("<html><body/></html>") << "není předlohou";
+        QTest::newRow("undeclared entity")
+            << QByteArray("<report><page>&nic;</page></report>") << "není platný XML";
+    }
+
+    // The XML reader's own (English) words go to the details, never into the Czech message.
+    void parserWordsGoToTheDetails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("spatna.fr3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<report><page>&nic;</page></report>");
+        file.close();
+        Report report;
+        QString error;
+        QString details;
+        QVERIFY(!report.load(path, &error, &details));
+        QCOMPARE(error,
+                 "Předlohu tisku \"" + path
+                     + "\" nelze načíst: Soubor není platný XML dokument (řádek 1, sloupec 19).");
+        QVERIFY2(details.contains("nic"), qPrintable(details));
     }
     void badTemplatesAreRefusedWithAReason()
     {

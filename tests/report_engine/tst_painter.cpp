@@ -490,10 +490,10 @@ void TestPainter::pdf_readOnlyFolder()
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     setReadOnly(folder, false);
     QVERIFY(!written);
-    QVERIFY2(
-        error.startsWith(
-            QStringLiteral("Soubor PDF \"%1\" nelze uložit.").arg(QDir::toNativeSeparators(path))),
-        qPrintable(error));
+    QCOMPARE(error,
+             QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. Zvolte jinou "
+                            "složku.")
+                 .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(left, QStringList());
 }
 

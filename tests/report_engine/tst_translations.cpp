@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
 
 using namespace report;
 
@@ -151,6 +152,11 @@ void TestTranslations::missingFile()
     QVERIFY(loadTranslations(writeFile(dir, "before.xml", ts(message("Close", "Zavřít")))));
     QVERIFY(!loadTranslations(dir.filePath(QStringLiteral("Czech.xml"))));
     QVERIFY(!loadTranslations(dir.path())); // a folder
+    // A FIFO would wait for a writer for ever: it is refused without being opened. A regression
+    // hangs here, and ctest's timeout stops it.
+    const QString fifo = dir.filePath(QStringLiteral("Slovak.xml"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!loadTranslations(fifo));
     QCOMPARE(report::tr("Close"), QStringLiteral("Zavřít"));
 }
 

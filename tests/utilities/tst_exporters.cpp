@@ -543,7 +543,7 @@ private slots:
             << "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
         QTest::newRow("empty name") << ""
                                     << "Není zadán název souboru. Zvolte soubor, do kterého se "
-                                       "má tabulka exportovat.";
+                                       "má zapisovat.";
     }
 
     void unwritableTarget()
@@ -566,7 +566,7 @@ private slots:
             try {
                 writers()[format](table, path);
                 QFAIL("no error");
-            } catch (const ExportError &e) {
+            } catch (const FileError &e) {
                 QCOMPARE(e.message(), expected);
                 QVERIFY(!e.details().isEmpty());
             }
@@ -628,7 +628,7 @@ private slots:
         QString error;
         try {
             ExportJSON(table, path);
-        } catch (const ExportError &e) {
+        } catch (const FileError &e) {
             error = e.message();
         }
 

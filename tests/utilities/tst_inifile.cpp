@@ -201,9 +201,9 @@ private slots:
         ini.writeString(QStringLiteral("Nastaveni"), QStringLiteral("VychoziDatum"),
                         QStringLiteral("0"));
         ini.save();
+        // The changed line keeps its own line end, the last line stays without one.
         QByteArray expected = original;
-        expected.replace("VychoziDatum=1\r", "VychoziDatum=0\n");
-        expected.append('\n');
+        expected.replace("VychoziDatum=1\r", "VychoziDatum=0\r");
         QCOMPARE(readBytes(fileName), expected);
     }
 
@@ -224,6 +224,57 @@ private slots:
         ini.writeString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
         ini.save();
         QCOMPARE(readBytes(fileName), "[A]" + lineEnd + "x=1" + lineEnd + "y=2" + lineEnd);
+    }
+
+    // Each line keeps the line end it was read with, and a last line without one (even a single
+    // character) stays as it was; a changed line keeps its own line end, an added one takes the
+    // file's first.
+    void mixedLineEndsKeptByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CR first, LF after, unchanged")
+            << QByteArray("x\ry\n[Nastaveni]\nJazyk=Czech\n") << "Nastaveni"
+            << "Jazyk"
+            << "Czech" << QByteArray("x\ry\n[Nastaveni]\nJazyk=Czech\n");
+        QTest::newRow("CR first, LF after, changed")
+            << QByteArray("x\ry\n[Nastaveni]\nJazyk=Czech\n") << "Nastaveni"
+            << "Jazyk"
+            << "Slovak" << QByteArray("x\ry\n[Nastaveni]\nJazyk=Slovak\n");
+        QTest::newRow("CR first, key added")
+            << QByteArray("x\ry\n[Nastaveni]\nJazyk=Czech\n") << "Nastaveni"
+            << "Dalsi"
+            << "1" << QByteArray("x\ry\n[Nastaveni]\nJazyk=Czech\nDalsi=1\r");
+        QTest::newRow("last line of one character") << QByteArray("[s]\nk=v\n;") << "s"
+                                                    << "k"
+                                                    << "w" << QByteArray("[s]\nk=w\n;");
+        QTest::newRow("changed last line without line end") << QByteArray("[s]\r\nk=v") << "s"
+                                                            << "k"
+                                                            << "w" << QByteArray("[s]\r\nk=w");
+        QTest::newRow("section added after a last line without line end")
+            << QByteArray("[s]\nk=v\n;") << "t"
+            << "k"
+            << "w" << QByteArray("[s]\nk=v\n;\n\n[t]\nk=w\n");
+        QTest::newRow("CRLF and LF mixed") << QByteArray("[s]\r\na=1\nb=2\r\n") << "s"
+                                           << "a"
+                                           << "3" << QByteArray("[s]\r\na=3\nb=2\r\n");
+    }
+    void mixedLineEndsKeptByteForByte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        const QString fileName = path(QStringLiteral("mixed.ini"));
+        writeBytes(fileName, before);
+        IniFile ini(fileName);
+        ini.writeString(section, key, value);
+        ini.save();
+        QCOMPARE(readBytes(fileName), after);
     }
 
     void integersAndBooleans_data()
@@ -365,9 +416,11 @@ private slots:
             ini.save();
             QFAIL("no error");
         } catch (const IniError &error) {
-            QVERIFY(QString::fromUtf8(error.what())
-                        .startsWith(QStringLiteral("Soubor nastavení \"") + fileName
-                                    + QStringLiteral("\" nelze uložit: ")));
+            QCOMPARE(error.message(),
+                     QStringLiteral("Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. "
+                                    "Zvolte existující složku.")
+                         .arg(fileName, blocker));
+            QVERIFY(!error.details().isEmpty());
         }
         QCOMPARE(ini.readString(QStringLiteral("Historie"), QStringLiteral("Hist1")),
                  QStringLiteral("a"));
