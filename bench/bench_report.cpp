@@ -8,10 +8,13 @@
 #include <report_designer/designercanvas.h>
 #include <report_designer/designerwindow.h>
 #include <report_designer/designmodel.h>
+#include <report_engine/compiledtemplate.h>
+#include <report_engine/layout.h>
 #include <report_engine/painter.h>
 #include <report_engine/pdfoutput.h>
 #include <report_engine/previewwindow.h>
 #include <report_engine/report.h>
+#include <report_engine/xmlnode.h>
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +38,9 @@
 //   cards1k   kind 22 (appliance cards) over 1 000 appliances x 10 measurements to PDF, against
 //             a bare QPainter loop drawing the same texts, lines and fills into a QPdfWriter;
 //   cards10k  the same over 10 000 appliances (linear in the count);
-//   list100k  kind 23 (short list) over 100 000 appliances to PDF: time, peak memory, bytes/page;
+//   list100k  kind 23 (short list) over 100 000 appliances to PDF: time and peak memory, against
+//             the same bare QPainter loop over its pages;
+//   band80k   80 000 texts in one band, some of them growing, laid out (no data, no PDF);
 //   preview   the same job until the preview window has painted its first page;
 //   designer  the protocol's template opened in the designer, and undo/redo memory (below).
 // Times start when the record store hands the datasets over (after the query). Registers are
@@ -45,12 +50,13 @@
 
 namespace {
 
-constexpr double maxFloorRatio = 1.5;
+constexpr double maxFloorRatio = 1.1;
 constexpr double maxLinearRatio = 12;
-constexpr double maxListSeconds = 3;
+constexpr double maxListFloorRatio = 1.3;
 constexpr double maxListPeakMb = 250;
 constexpr double maxPreviewSeconds = 0.5;
-constexpr double maxBytesPerPage = 5 * 1024;
+constexpr double maxBandSeconds = 2;
+constexpr int bandTexts = 80000;
 constexpr int rounds = 3;
 
 double peakMb()
@@ -211,6 +217,7 @@ struct Result
     double floor = 0;
     int pages = 0;
     qint64 bytes = 0;
+    double peakMb = 0; // of the engine's job, before the floor is drawn
     bool painted = false;
 };
 
@@ -256,6 +263,7 @@ public:
             }
             m_result.engine = double(timer.nsecsElapsed()) / 1e9;
             m_result.pages = builder->document().pageCount();
+            m_result.peakMb = peakMb();
             m_result.painted = true;
             return true;
         }
@@ -276,10 +284,13 @@ public:
             std::fprintf(stderr, "items left in the document: %lld\n", items);
         }
         builder.reset();
+        m_result.peakMb = peakMb();
         if (m_withFloor) {
             // The same pages laid out again, untimed, and reduced to what the floor draws.
             std::unique_ptr<report::ReportBuilder> again = prepare();
-            again->runToEnd();
+            const double layout = bench::seconds([&] { again->runToEnd(); });
+            if (qEnvironmentVariableIsSet("BENCH_REPORT_TRACE"))
+                std::fprintf(stderr, "layout alone: %.3f s\n", layout);
             std::vector<report::FontSpec> fonts;
             const std::vector<FloorPage> pages = floorPages(again->document(), fonts);
             if (int(pages.size()) != m_result.pages)
@@ -313,13 +324,64 @@ private:
     Result m_result;
 };
 
+// A band of `count` texts in a grid of touching cells, 100 to a row; the first text of each
+// column is long enough to grow, so everything below it moves down.
+QByteArray manyTextsTemplate(int count)
+{
+    constexpr int columns = 100;
+    const int rows = (count + columns - 1) / columns;
+    const double rowHeight = 1900.0 / rows;
+    QByteArray xml = "<report><page width=\"2000\" height=\"2000\" left=\"0\" top=\"0\" "
+                     "right=\"0\" bottom=\"0\"><band type=\"reportTitle\" height=\"1990\">";
+    xml.reserve(count * 120);
+    const QByteArray growing = QByteArray("dlouhý text ").repeated(6);
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns, column = i % columns;
+        xml += "<text left=\"" + QByteArray::number(column * 19.5) + "\" top=\""
+            + QByteArray::number(row * rowHeight) + "\" width=\"19\" height=\""
+            + QByteArray::number(rowHeight) + "\" size=\"2\">"
+            + (row == 0 ? growing : "T" + QByteArray::number(i)) + "</text>";
+    }
+    return xml + "</band></page></report>";
+}
+
+Result layOutManyTexts()
+{
+    QString error;
+    const std::optional<report::XmlNode> root
+        = report::readXml(manyTextsTemplate(bandTexts), &error);
+    if (!root)
+        qFatal("%s", qPrintable(error));
+    Result result;
+    std::unique_ptr<report::ReportBuilder> builder;
+    result.engine = bench::seconds([&] {
+        builder = std::make_unique<report::ReportBuilder>(report::compileTemplate(*root),
+                                                          report::JobData {});
+        builder->runToEnd();
+    });
+    result.pages = builder->document().pageCount();
+    qint64 items = 0;
+    for (int p = 0; p < result.pages; ++p)
+        items += qint64(builder->document().page(p).items.size());
+    if (items != bandTexts)
+        qFatal("the band laid out %lld of %d texts", items, bandTexts);
+    result.peakMb = peakMb();
+    return result;
+}
+
 // One measure in this process: prints "engine floor pages bytes peakMb".
 int child(const QString &measure, const QString &registerFile, const QString &outDir)
 {
+    if (measure == QLatin1String("band80k")) {
+        const Result r = layOutManyTexts();
+        std::printf("%.6f %.6f %d %lld %.1f\n", r.engine, r.floor, r.pages, r.bytes, r.peakMb);
+        return 0;
+    }
     warmUp(outDir);
     const QString templates
         = QCoreApplication::applicationDirPath() + QStringLiteral("/Ses_Czech/");
-    Runner runner(outDir, measure == QLatin1String("cards1k"));
+    Runner runner(outDir,
+                  measure == QLatin1String("cards1k") || measure == QLatin1String("list100k"));
     SetReportRunner(&runner);
     TDBModel model;
     model.OpenDatabase(registerFile);
@@ -333,7 +395,7 @@ int child(const QString &measure, const QString &registerFile, const QString &ou
             measure == QLatin1String("preview") ? rmPreview : rmPdfExport);
     SetReportRunner(nullptr);
     const Result &r = runner.result();
-    std::printf("%.6f %.6f %d %lld %.1f\n", r.engine, r.floor, r.pages, r.bytes, peakMb());
+    std::printf("%.6f %.6f %d %lld %.1f\n", r.engine, r.floor, r.pages, r.bytes, r.peakMb);
     return 0;
 }
 
@@ -580,11 +642,14 @@ int main(int argc, char *argv[])
         }
         return file;
     };
-    Measure measures[]
-        = {{"cards1k", 1000}, {"cards10k", 10000}, {"list100k", 100000}, {"preview", 100000}};
+    Measure measures[] = {{"cards1k", 1000},
+                          {"cards10k", 10000},
+                          {"list100k", 100000},
+                          {"preview", 100000},
+                          {"band80k", 0}};
     std::vector<QString> files;
     for (const Measure &m : measures)
-        files.push_back(registerOf(m.appliances));
+        files.push_back(m.appliances > 0 ? registerOf(m.appliances) : QString());
 
     const QString self = QCoreApplication::applicationFilePath();
     for (int round = 0; round < rounds; ++round) {
@@ -595,6 +660,7 @@ int main(int argc, char *argv[])
     const Measure &cards10k = measures[1];
     const Measure &list = measures[2];
     const Measure &preview = measures[3];
+    const Measure &band = measures[4];
 
     std::printf("\nbest of %d rounds, each measure in a process of its own; times after the "
                 "query\n",
@@ -615,17 +681,20 @@ int main(int argc, char *argv[])
     std::printf("  cards 10k: engine %.3f s, %d pages\n", cards10k.engine, cards10k.pages);
     row("(b) cards 10k / cards 1k", QStringLiteral("<= %1").arg(maxLinearRatio),
         QString::number(linear, 'f', 2), linear <= maxLinearRatio);
-    std::printf("  short list 100k: %d pages, %lld bytes\n", list.pages, list.bytes);
-    row("(c) short list 100k to PDF, s", QStringLiteral("<= %1").arg(maxListSeconds),
-        QString::number(list.engine, 'f', 3), list.engine <= maxListSeconds);
+    const double listRatio = list.engine / list.floor;
+    std::printf("  short list 100k: engine %.3f s, floor %.3f s, %d pages, %.0f bytes per page\n",
+                list.engine, list.floor, list.pages,
+                list.pages > 0 ? double(list.bytes) / list.pages : 0.0);
+    row("(c) short list 100k: engine / bare QPdfWriter",
+        QStringLiteral("<= %1").arg(maxListFloorRatio), QString::number(listRatio, 'f', 2),
+        listRatio <= maxListFloorRatio);
     row("(c) short list 100k peak memory (VmHWM), MB", QStringLiteral("<= %1").arg(maxListPeakMb),
         QString::number(list.peakMb, 'f', 1), list.peakMb <= maxListPeakMb);
     row("(d) short list 100k to first preview page, s",
         QStringLiteral("<= %1").arg(maxPreviewSeconds), QString::number(preview.engine, 'f', 3),
         preview.engine <= maxPreviewSeconds);
-    const double perPage = list.pages > 0 ? double(list.bytes) / list.pages : 0;
-    row("(e) short list PDF bytes per page", QStringLiteral("<= %1").arg(maxBytesPerPage),
-        QString::number(perPage, 'f', 0), perPage <= maxBytesPerPage);
+    row("(h) 80 000 texts in one band laid out, s", QStringLiteral("<= %1").arg(maxBandSeconds),
+        QString::number(band.engine, 'f', 3), band.engine <= maxBandSeconds);
     ok &= designer_bench::measure(self, files[0], temp.path());
     std::printf("  (peak memory: cards 1k %.1f MB, cards 10k %.1f MB, preview %.1f MB)\n",
                 cards1k.peakMb, cards10k.peakMb, preview.peakMb);

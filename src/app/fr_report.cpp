@@ -9,6 +9,7 @@
 #include "report_engine/previewwindow.h"
 #include "report_engine/printoutput.h"
 #include "report_engine/report.h"
+#include "report_engine/runprogress.h"
 #include "report_engine/translations.h"
 #include "utilities/messages.h"
 #include "utilities/webbase.h"
@@ -147,11 +148,12 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
         std::unique_ptr<report::ReportBuilder> builder
             = r.prepare(QGuiApplication::applicationDisplayName());
         const QString creator = QStringLiteral("Lumeta ") + WebBaseAddress();
-        if (!report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error,
-                              &details))
-            ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
-        else
+        report::RunProgress progress(QStringLiteral("Tisk"), QApplication::activeWindow());
+        if (report::writePdf(*builder, QStringLiteral("novy_soubor.pdf"), creator, &error, &details,
+                             [&](int done, int total) { return progress.advance(done, total); }))
             reportProblems(builder->document());
+        else if (!error.isEmpty())
+            ShowInfoEx(QStringLiteral(" "), QStringLiteral("Tisk"), error, details);
         break;
     }
     case rmDesigner:

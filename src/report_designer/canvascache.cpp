@@ -10,19 +10,6 @@ namespace report {
 
 namespace {
 
-constexpr int MeasureDpi = 72;
-
-const QImage &measureDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
-        i.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
-        return i;
-    }();
-    return image;
-}
-
 QString bandTypeTitle(BandType type)
 {
     switch (type) {
@@ -114,45 +101,6 @@ BarcodeShape placeholderBarcode(QSizeF size, bool square)
 }
 
 } // namespace
-
-const CanvasTextMeasurer::Font &CanvasTextMeasurer::font(const FontSpec &fontSpec)
-{
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                            .arg(fontSpec.family)
-                            .arg(fontSpec.sizePt)
-                            .arg(fontSpec.bold)
-                            .arg(fontSpec.italic)
-                            .arg(fontSpec.underline)
-                            .arg(fontSpec.strikeOut);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        auto entry = std::make_shared<Font>();
-        entry->font = textUnitFont(fontSpec, MeasureDpi);
-        entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measureDevice());
-        it = m_fonts.insert(key, entry);
-    }
-    return **it;
-}
-
-QStringList CanvasTextMeasurer::lines(const Font &f, const QString &text, double width,
-                                      bool wrap) const
-{
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const double units = width * TextUnitsPerMm;
-    if (!wrap)
-        return normalized.split(QLatin1Char('\n'));
-    QStringList result;
-    for (const QString &paragraph : normalized.split(QLatin1Char('\n'))) {
-        if (paragraph.isEmpty() || f.metrics->horizontalAdvance(paragraph) <= units) {
-            result.append(paragraph);
-            continue;
-        }
-        result.append(wrapParagraph(paragraph, f.font, &measureDevice(), units));
-    }
-    return result;
-}
 
 bool CanvasCache::ensure()
 {
@@ -308,34 +256,12 @@ void CanvasCache::draw(Object &object, ObjectRef ref, const ObjectSpec &spec)
 void CanvasCache::placeText(Item &item, const ObjectSpec &spec, const Style &style,
                             const QString &text)
 {
-    const CanvasTextMeasurer::Font &font = m_measurer.font(style.font);
-    const double pad = spec.padding;
-    const double width = std::max(0.0, item.rect.width() - 2 * pad);
+    const TextMeasurer::Font &font = m_measurer.font(style.font);
+    const double width = std::max(0.0, item.rect.width() - 2 * spec.padding);
     const QStringList lines
         = text.isEmpty() ? QStringList() : m_measurer.lines(font, text, width, spec.wrap);
-    const double lineHeight = font.metrics->lineSpacing() / TextUnitsPerMm;
-    const double ascent = font.metrics->ascent() / TextUnitsPerMm;
-    const double inner = item.rect.height() - 2 * pad;
-    double y = item.rect.top() + pad;
     // A source longer than its box starts at the top, so its beginning stays readable.
-    const double free = std::max(0.0, inner - lines.size() * lineHeight);
-    if (spec.align & Qt::AlignVCenter)
-        y += free / 2;
-    else if (spec.align & Qt::AlignBottom)
-        y += free;
-    for (const QString &line : lines) {
-        TextLine placed;
-        placed.text = line;
-        placed.y = y + ascent;
-        placed.x = item.rect.left() + pad;
-        if (spec.align & (Qt::AlignHCenter | Qt::AlignRight)) {
-            const double advance = font.metrics->horizontalAdvance(line) / TextUnitsPerMm;
-            placed.x += spec.align & Qt::AlignRight ? width - advance : (width - advance) / 2;
-        }
-        if (!line.isEmpty())
-            item.lines.push_back(std::move(placed));
-        y += lineHeight;
-    }
+    placeLines(item, lines, m_measurer, font, spec.padding, spec.align, true);
 }
 
 // Why the expressions of a text or value would not print their value; empty when fine.

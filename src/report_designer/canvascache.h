@@ -4,9 +4,8 @@
 #include "designmodel.h"
 #include "report_engine/compiledtemplate.h"
 #include "report_engine/document.h"
+#include "report_engine/textmeasurer.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
@@ -19,24 +18,6 @@
 // print, and the bands in the order they print. Rebuilt only when the model or the known names
 // change, so painting and hit tests never compile anything.
 namespace report {
-
-// Text is measured as the layout measures it (text units at 72 dpi, hinting off), so a text
-// breaks into the same lines on the canvas as on paper.
-class CanvasTextMeasurer
-{
-public:
-    struct Font
-    {
-        QFont font;
-        std::unique_ptr<QFontMetricsF> metrics;
-    };
-
-    const Font &font(const FontSpec &fontSpec);
-    QStringList lines(const Font &f, const QString &text, double width, bool wrap) const;
-
-private:
-    QHash<QString, std::shared_ptr<Font>> m_fonts;
-};
 
 class CanvasCache
 {
@@ -87,7 +68,7 @@ private:
 
     const DesignModel *m_model;
     bool m_dirty = true;
-    CanvasTextMeasurer m_measurer;
+    TextMeasurer m_measurer; // the layout's own: a text breaks on the canvas as on paper
     std::optional<DesignerNames> m_names;
 };
 

@@ -3,6 +3,7 @@
 #include "picture.h"
 
 #include <QHash>
+#include <optional>
 
 namespace report {
 
@@ -175,111 +176,149 @@ bool isObjectElement(const XmlNode &node)
     return node.type == XmlNode::Type::Element && objectKindInfo(node.name);
 }
 
-TemplateSpec compileTemplate(const XmlNode &root)
+namespace {
+
+// Reads one template's elements into its spec; what cannot be used becomes a problem.
+class TemplateCompiler
 {
-    TemplateSpec compiled;
-    compiled.name = root.attribute(QStringLiteral("name"));
-    QHash<QString, int> pictureByData;
-    for (const XmlNode *pageNode : root.elements(QStringLiteral("page"))) {
+public:
+    TemplateSpec compile(const XmlNode &root)
+    {
+        m_compiled.name = root.attribute(QStringLiteral("name"));
+        for (const XmlNode *pageNode : root.elements(QStringLiteral("page")))
+            m_compiled.pages.append(page(*pageNode));
+        if (m_compiled.pages.isEmpty())
+            m_compiled.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
+        return std::move(m_compiled);
+    }
+
+private:
+    PageSpec page(const XmlNode &pageNode)
+    {
         PageSpec page;
-        double width = length(*pageNode, "width", 210);
-        double height = length(*pageNode, "height", 297);
-        if (pageNode->attribute(QStringLiteral("orientation")).toLower()
+        double width = length(pageNode, "width", 210);
+        double height = length(pageNode, "height", 297);
+        if (pageNode.attribute(QStringLiteral("orientation")).toLower()
                 == QLatin1String("landscape")
             && width < height)
             std::swap(width, height);
         page.size = QSizeF(qBound(20.0, width, 2000.0), qBound(20.0, height, 2000.0));
-        page.margins = QMarginsF(length(*pageNode, "left", 10), length(*pageNode, "top", 10),
-                                 length(*pageNode, "right", 10), length(*pageNode, "bottom", 10));
-        for (const XmlNode *bandNode : pageNode->elements(QStringLiteral("band"))) {
-            BandSpec band;
-            band.type = bandTypeFromName(bandNode->attribute(QStringLiteral("type")));
-            band.name = bandNode->attribute(QStringLiteral("name"));
-            if (band.type == BandType::Unknown) {
-                compiled.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
-                                             .arg(bandNode->attribute(QStringLiteral("type"))));
-                continue;
-            }
-            band.height = qBound(0.0, number(*bandNode, "height", 10), 2000.0);
-            band.dataset = bandNode->attribute(QStringLiteral("dataset"));
-            band.visible = flag(*bandNode, "visible", true);
-            band.keepTogether = flag(*bandNode, "keepTogether", false);
-            band.newPage = flag(*bandNode, "newPage", false);
-            band.repeatOnNewPage = flag(*bandNode, "repeatOnNewPage", false);
-            band.restartPageNumbers = flag(*bandNode, "restartPageNumbers", false);
-            band.masterField = bandNode->attribute(QStringLiteral("masterField"));
-            band.detailField = bandNode->attribute(QStringLiteral("detailField"));
-            band.condition = conditionExpression(*bandNode, "condition");
-            for (const XmlNode *objectNode : bandNode->elements()) {
-                const ObjectKindInfo *info = objectKindInfo(objectNode->name);
-                if (!info)
-                    continue; // kept in the XML for whoever knows it
-                ObjectSpec object;
-                object.kind = info->kind;
-                using Kind = ObjectSpec::Kind;
-                object.name = objectNode->attribute(QStringLiteral("name"));
-                object.rect
-                    = QRectF(length(*objectNode, "left", 0), length(*objectNode, "top", 0),
-                             length(*objectNode, "width", 10), length(*objectNode, "height", 5));
-                object.style = style(*objectNode);
-                object.stretch = flag(*objectNode, "stretch", false);
-                if (object.kind == Kind::Text) {
-                    object.text = TextTemplate::parse(objectNode->innerText());
-                    object.format = objectNode->attribute(QStringLiteral("format"));
-                    object.align = alignment(*objectNode);
-                    object.wrap = flag(*objectNode, "wrap", true);
-                    const QString fit = objectNode->attribute(QStringLiteral("fit")).toLower();
-                    object.fit = fit == QLatin1String("shrink") ? ObjectSpec::Fit::Shrink
-                        : fit == QLatin1String("cut")           ? ObjectSpec::Fit::Cut
-                                                                : ObjectSpec::Fit::Grow;
-                    object.padding = qBound(0.0, number(*objectNode, "padding", 0.5), 50.0);
-                    object.boldWhen = conditionExpression(*objectNode, "boldWhen");
-                    if (!object.boldWhen.error().isEmpty())
-                        compiled.problems.append(QStringLiteral("Podmínka tučného písma: %1")
-                                                     .arg(object.boldWhen.error()));
-                } else if (object.kind == Kind::Line) {
-                    object.style.frame.widthMm
-                        = qBound(0.0, number(*objectNode, "lineWidth", 0.2), 20.0);
-                } else if (object.kind == Kind::Rect) {
-                    if (!objectNode->hasAttribute(QStringLiteral("frame")))
-                        object.style.frame.left = object.style.frame.top = object.style.frame.right
-                            = object.style.frame.bottom = true;
-                } else if (object.kind == Kind::Picture) {
-                    object.keepAspect = flag(*objectNode, "keepAspect", true);
-                    const QByteArray data = objectNode->innerText().toLatin1();
-                    if (auto known = pictureByData.constFind(QString::fromLatin1(data));
-                        known != pictureByData.cend()) {
-                        object.picture = *known;
-                    } else {
-                        QString error;
-                        const std::optional<QImage> image = decodePicture(data, &error);
-                        if (image) {
-                            compiled.pictures.append(*image);
-                            object.picture = int(compiled.pictures.size()) - 1;
-                            pictureByData.insert(QString::fromLatin1(data), object.picture);
-                        } else {
-                            compiled.problems.append(error);
-                        }
-                    }
-                } else if (object.kind == Kind::CheckBox) {
-                    object.text
-                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
-                } else if (object.kind == Kind::Barcode) {
-                    object.text
-                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("value")));
-                    object.barcodeType = objectNode->attribute(QStringLiteral("type"));
-                    object.subject
-                        = TextTemplate::parse(objectNode->attribute(QStringLiteral("subject")));
-                }
-                band.objects.append(object);
-            }
-            page.bands.append(band);
+        page.margins = QMarginsF(length(pageNode, "left", 10), length(pageNode, "top", 10),
+                                 length(pageNode, "right", 10), length(pageNode, "bottom", 10));
+        for (const XmlNode *bandNode : pageNode.elements(QStringLiteral("band"))) {
+            if (std::optional<BandSpec> b = band(*bandNode))
+                page.bands.append(std::move(*b));
         }
-        compiled.pages.append(page);
+        return page;
     }
-    if (compiled.pages.isEmpty())
-        compiled.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
-    return compiled;
+
+    std::optional<BandSpec> band(const XmlNode &bandNode)
+    {
+        BandSpec band;
+        band.type = bandTypeFromName(bandNode.attribute(QStringLiteral("type")));
+        band.name = bandNode.attribute(QStringLiteral("name"));
+        if (band.type == BandType::Unknown) {
+            m_compiled.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
+                                           .arg(bandNode.attribute(QStringLiteral("type"))));
+            return std::nullopt;
+        }
+        band.height = qBound(0.0, number(bandNode, "height", 10), 2000.0);
+        band.dataset = bandNode.attribute(QStringLiteral("dataset"));
+        band.visible = flag(bandNode, "visible", true);
+        band.keepTogether = flag(bandNode, "keepTogether", false);
+        band.newPage = flag(bandNode, "newPage", false);
+        band.repeatOnNewPage = flag(bandNode, "repeatOnNewPage", false);
+        band.restartPageNumbers = flag(bandNode, "restartPageNumbers", false);
+        band.masterField = bandNode.attribute(QStringLiteral("masterField"));
+        band.detailField = bandNode.attribute(QStringLiteral("detailField"));
+        band.condition = conditionExpression(bandNode, "condition");
+        for (const XmlNode *objectNode : bandNode.elements()) {
+            if (std::optional<ObjectSpec> o = object(*objectNode))
+                band.objects.append(std::move(*o));
+        }
+        return band;
+    }
+
+    // Null for an element the engine does not draw: it stays in the XML for whoever knows it.
+    std::optional<ObjectSpec> object(const XmlNode &objectNode)
+    {
+        const ObjectKindInfo *info = objectKindInfo(objectNode.name);
+        if (!info)
+            return std::nullopt;
+        using Kind = ObjectSpec::Kind;
+        ObjectSpec object;
+        object.kind = info->kind;
+        object.name = objectNode.attribute(QStringLiteral("name"));
+        object.rect = QRectF(length(objectNode, "left", 0), length(objectNode, "top", 0),
+                             length(objectNode, "width", 10), length(objectNode, "height", 5));
+        object.style = style(objectNode);
+        object.stretch = flag(objectNode, "stretch", false);
+        if (object.kind == Kind::Text) {
+            readText(objectNode, object);
+        } else if (object.kind == Kind::Line) {
+            object.style.frame.widthMm = qBound(0.0, number(objectNode, "lineWidth", 0.2), 20.0);
+        } else if (object.kind == Kind::Rect) {
+            if (!objectNode.hasAttribute(QStringLiteral("frame")))
+                object.style.frame.left = object.style.frame.top = object.style.frame.right
+                    = object.style.frame.bottom = true;
+        } else if (object.kind == Kind::Picture) {
+            object.keepAspect = flag(objectNode, "keepAspect", true);
+            object.picture = picture(objectNode.innerText().toLatin1());
+        } else if (object.kind == Kind::CheckBox) {
+            object.text = TextTemplate::parse(objectNode.attribute(QStringLiteral("value")));
+        } else if (object.kind == Kind::Barcode) {
+            object.text = TextTemplate::parse(objectNode.attribute(QStringLiteral("value")));
+            object.barcodeType = objectNode.attribute(QStringLiteral("type"));
+            object.subject = TextTemplate::parse(objectNode.attribute(QStringLiteral("subject")));
+        }
+        return object;
+    }
+
+    void readText(const XmlNode &objectNode, ObjectSpec &object)
+    {
+        object.text = TextTemplate::parse(objectNode.innerText());
+        object.format = objectNode.attribute(QStringLiteral("format"));
+        object.align = alignment(objectNode);
+        object.wrap = flag(objectNode, "wrap", true);
+        const QString fit = objectNode.attribute(QStringLiteral("fit")).toLower();
+        object.fit = fit == QLatin1String("shrink") ? ObjectSpec::Fit::Shrink
+            : fit == QLatin1String("cut")           ? ObjectSpec::Fit::Cut
+                                                    : ObjectSpec::Fit::Grow;
+        object.padding = qBound(0.0, number(objectNode, "padding", 0.5), 50.0);
+        object.boldWhen = conditionExpression(objectNode, "boldWhen");
+        if (!object.boldWhen.error().isEmpty())
+            m_compiled.problems.append(
+                QStringLiteral("Podmínka tučného písma: %1").arg(object.boldWhen.error()));
+    }
+
+    // The index of a picture's image, decoded once however many objects show it; -1 when it
+    // cannot be decoded.
+    int picture(const QByteArray &data)
+    {
+        const QString key = QString::fromLatin1(data);
+        if (const auto known = m_pictureByData.constFind(key); known != m_pictureByData.cend())
+            return *known;
+        QString error;
+        const std::optional<QImage> image = decodePicture(data, &error);
+        if (!image) {
+            m_compiled.problems.append(error);
+            return -1;
+        }
+        m_compiled.pictures.append(*image);
+        const int index = int(m_compiled.pictures.size()) - 1;
+        m_pictureByData.insert(key, index);
+        return index;
+    }
+
+    TemplateSpec m_compiled;
+    QHash<QString, int> m_pictureByData;
+};
+
+} // namespace
+
+TemplateSpec compileTemplate(const XmlNode &root)
+{
+    return TemplateCompiler().compile(root);
 }
 
 } // namespace report

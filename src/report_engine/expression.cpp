@@ -466,6 +466,9 @@ struct Expression::Node
     // long "a + b + c ..." is a flat list and not a deep tree.
     std::vector<std::unique_ptr<Node>> children;
     std::vector<Op> ops;
+    // Field, Variable: the slot in `boundTo` that bind() resolved the name to.
+    mutable const ExpressionContext *boundTo = nullptr;
+    mutable int slot = -1;
 };
 
 class Expression::Parser
@@ -905,7 +908,10 @@ public:
             return node.value;
         case Node::Kind::Field: {
             QVariant value;
-            if (!m_context.field(node.source, node.name, value)) {
+            const bool known = node.boundTo == &m_context
+                ? m_context.fieldAt(node.slot, value)
+                : m_context.field(node.source, node.name, value);
+            if (!known) {
                 noteUnknown(unknownFieldMarker(node.source, node.name));
                 return {};
             }
@@ -913,7 +919,9 @@ public:
         }
         case Node::Kind::Variable: {
             QVariant value;
-            if (!m_context.variable(node.name, value)) {
+            const bool known = node.boundTo == &m_context ? m_context.variableAt(node.slot, value)
+                                                          : m_context.variable(node.name, value);
+            if (!known) {
                 noteUnknown(unknownVariableMarker(node.name));
                 return {};
             }
@@ -976,7 +984,29 @@ private:
         m_context.forEachAggregateRow(node.source, perRow);
     }
 
+    static bool isAggregate(Function function)
+    {
+        using F = Function;
+        return function == F::Sum || function == F::Avg || function == F::Count
+            || function == F::CountIf || function == F::Min || function == F::Max;
+    }
+
     QVariant call(const Node &node)
+    {
+        if (!isAggregate(node.function))
+            return value(node);
+        QVariant result;
+        if (m_context.cachedAggregate(&node, node.source, result))
+            return result;
+        const bool knownSoFar = unknown.isEmpty();
+        result = value(node);
+        // A value that met an unknown name shows its marker each time: it is not kept.
+        if (knownSoFar && unknown.isEmpty())
+            m_context.cacheAggregate(&node, node.source, result);
+        return result;
+    }
+
+    QVariant value(const Node &node)
     {
         using F = Function;
         switch (node.function) {
@@ -1121,6 +1151,52 @@ QVariant Expression::evaluate(const ExpressionContext &context) const
         return evaluator.unknown;
     return result;
 }
+
+void Expression::bind(const ExpressionContext &context) const
+{
+    if (!m_root)
+        return;
+    std::vector<const Node *> pending {m_root.get()};
+    while (!pending.empty()) {
+        const Node *node = pending.back();
+        pending.pop_back();
+        if (node->kind == Node::Kind::Field || node->kind == Node::Kind::Variable) {
+            node->slot = node->kind == Node::Kind::Field
+                ? context.fieldSlot(node->source, node->name)
+                : context.variableSlot(node->name);
+            node->boundTo = node->slot >= 0 ? &context : nullptr;
+        }
+        for (const std::unique_ptr<Node> &child : node->children)
+            pending.push_back(child.get());
+    }
+}
+
+int ExpressionContext::fieldSlot(const QString &, const QString &) const
+{
+    return -1;
+}
+
+int ExpressionContext::variableSlot(const QString &) const
+{
+    return -1;
+}
+
+bool ExpressionContext::fieldAt(int, QVariant &) const
+{
+    return false;
+}
+
+bool ExpressionContext::variableAt(int, QVariant &) const
+{
+    return false;
+}
+
+bool ExpressionContext::cachedAggregate(const void *, const QString &, QVariant &) const
+{
+    return false;
+}
+
+void ExpressionContext::cacheAggregate(const void *, const QString &, const QVariant &) const { }
 
 QList<Reference> Expression::references() const
 {
@@ -1295,6 +1371,16 @@ QString TextTemplate::evaluate(const ExpressionContext &context, const QString &
         out += part.expression ? formatValue(part.expression->evaluate(context), format)
                                : part.text;
     return out;
+}
+
+void TextTemplate::bind(const ExpressionContext &context) const
+{
+    if (!m_parts)
+        return;
+    for (const Part &part : *m_parts) {
+        if (part.expression)
+            part.expression->bind(context);
+    }
 }
 
 QString unknownFieldMarker(const QString &source, const QString &name)

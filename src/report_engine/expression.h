@@ -71,6 +71,19 @@ public:
     // row meanwhile.
     virtual void forEachAggregateRow(const QString &band,
                                      const std::function<void()> &perRow) const = 0;
+
+    // Names resolved once (see Expression::bind): the slot of a field or a variable, -1 when
+    // unknown, and its value read by slot. A context without slots answers by name only.
+    virtual int fieldSlot(const QString &source, const QString &name) const;
+    virtual int variableSlot(const QString &name) const;
+    virtual bool fieldAt(int slot, QVariant &value) const;
+    virtual bool variableAt(int slot, QVariant &value) const;
+
+    // Aggregates computed once over the same rows: the value of `aggregate` over the rows that
+    // `band` covers here, if the context keeps one. A context without a cache keeps none.
+    virtual bool cachedAggregate(const void *aggregate, const QString &band, QVariant &value) const;
+    virtual void cacheAggregate(const void *aggregate, const QString &band,
+                                const QVariant &value) const;
 };
 
 class Expression
@@ -84,6 +97,9 @@ public:
     // Null for an invalid expression; an unknown field or variable makes the whole result its
     // marker text (see unknownFieldMarker), so a verdict never silently takes the wrong branch.
     QVariant evaluate(const ExpressionContext &context) const;
+    // Resolves the fields and variables named in the expression to the context's slots, once per
+    // job; evaluating with that context then reads them by slot instead of by name.
+    void bind(const ExpressionContext &context) const;
     // The names it reads, in the order written (none for an invalid expression).
     QList<Reference> references() const;
 
@@ -108,6 +124,7 @@ public:
     bool isConstant() const; // nothing to evaluate: the same text every time
     // The text with every part evaluated and shown through `format` (see formatValue).
     QString evaluate(const ExpressionContext &context, const QString &format = {}) const;
+    void bind(const ExpressionContext &context) const; // see Expression::bind
 
 private:
     struct Part;

@@ -40,8 +40,8 @@ public:
     void runToEnd();
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> d;
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace report

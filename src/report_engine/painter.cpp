@@ -1,6 +1,8 @@
 #include "painter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -113,6 +115,7 @@ class FontCache
 {
 public:
     explicit FontCache(int dpi) : m_dpi(dpi) { }
+    const QFont &font(int style) const { return *m_fonts[std::size_t(style)]; }
     const QFont &font(const Document &doc, int style)
     {
         if (std::size_t(style) >= m_fonts.size())
@@ -127,6 +130,70 @@ private:
     int m_dpi;
     std::vector<std::optional<QFont>> m_fonts;
 };
+
+// A line's glyphs as shaped once: a column repeats its values (dates, results, units) on page
+// after page, and the PDF writer would otherwise shape each of them again.
+struct ShapedLine
+{
+    QList<QGlyphRun> runs;
+    double ascent = 0;
+};
+
+class ShapedLines
+{
+public:
+    const ShapedLine &shaped(const QFont &font, QPaintDevice *device, const QString &text)
+    {
+        const Key key {font.key(), device->logicalDpiY(), text};
+        auto it = m_lines.find(key);
+        if (it != m_lines.end())
+            return *it;
+        // Bounded: unique values (names, serial numbers) must not grow it without end.
+        if (m_lines.size() >= 20000)
+            m_lines.clear();
+        ShapedLine shaped;
+        QTextLayout layout(text, font, device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) {
+            shaped.runs = line.glyphRuns();
+            shaped.ascent = line.ascent();
+        }
+        return *m_lines.insert(key, std::move(shaped));
+    }
+
+private:
+    struct Key
+    {
+        QString font;
+        int dpi;
+        QString text;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.font, key.dpi, key.text);
+        }
+    };
+    QHash<Key, ShapedLine> m_lines;
+};
+
+void drawLine(QPainter &painter, FontCache &fonts, int style, QPointF baseline, const QString &text)
+{
+    const QFont &font = fonts.font(style);
+    // Underline and strike-out are drawn with the text by the painter itself.
+    if (font.underline() || font.strikeOut() || !painter.device()) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    // Kept for the whole program, and never destroyed: its fonts must not outlive the
+    // application's font database at exit.
+    static auto *lines = new ShapedLines;
+    const ShapedLine &shaped = lines->shaped(font, painter.device(), text);
+    const QPointF origin(baseline.x(), baseline.y() - shaped.ascent);
+    for (const QGlyphRun &run : shaped.runs)
+        painter.drawGlyphRun(origin, run);
+}
 
 void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int itemIndex,
                    const PaintOptions &options, FontCache &fonts)
@@ -147,7 +214,8 @@ void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int
     else
         painter.setPen(style.color);
     for (const TextLine &line : item.lines)
-        painter.drawText(QPointF(line.x * U, line.y * U), lineText(doc, item, line));
+        drawLine(painter, fonts, item.style, QPointF(line.x * U, line.y * U),
+                 lineText(doc, item, line));
 }
 
 } // namespace

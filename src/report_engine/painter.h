@@ -10,6 +10,8 @@ class QPainter;
 class QPaintDevice;
 
 // Draws laid-out pages onto any QPainter: the preview widget, a printer, a PDF writer or an image.
+// A text line is shaped once per font, device resolution and text, and its glyph runs are drawn
+// again wherever the same line appears.
 namespace report {
 
 // Text is drawn in a coordinate system of 1/TextUnitsPerMm mm: font engines keep advances in

@@ -18,10 +18,11 @@ namespace {
 constexpr int PdfDpi = 1200;
 
 // Writes the pages `next` hands out (a page index, or -1 after the last) as they come, telling
-// `written` of each page once it is in the file.
+// `written` of each page once it is in the file, and `progress` how far the run has got.
 bool writePages(const QString &fileName, const QString &title, const QString &creator,
                 const std::function<int()> &next, const std::function<const Document &()> &document,
-                const std::function<void(int)> &written, QString *error, QString *details)
+                const std::function<void(int)> &written, const PdfProgress &progress,
+                QString *error, QString *details)
 {
     SafeFileWriter file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -44,6 +45,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         return e.report(error, details);
     }
     bool first = true;
+    int pagesWritten = 0;
     while (index >= 0) {
         doc = &document();
         if (!first) {
@@ -55,6 +57,14 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
         paintPage(painter, *doc, index);
         if (written)
             written(index);
+        ++pagesWritten;
+        if (progress && !progress(pagesWritten, doc->pageCount())) {
+            painter.end();
+            file.cancel();
+            if (error)
+                error->clear();
+            return false;
+        }
         index = next();
     }
     painter.end();
@@ -76,16 +86,16 @@ QPageLayout pageLayoutFor(QSizeF sizeMm)
 }
 
 bool writePdf(const Document &doc, const QString &fileName, const QString &creator, QString *error,
-              QString *details)
+              QString *details, const PdfProgress &progress)
 {
     int index = 0;
     return writePages(
         fileName, doc.title, creator, [&] { return index < doc.pageCount() ? index++ : -1; },
-        [&]() -> const Document & { return doc; }, {}, error, details);
+        [&]() -> const Document & { return doc; }, {}, progress, error, details);
 }
 
 bool writePdf(PageProducer &producer, const QString &fileName, const QString &creator,
-              QString *error, QString *details)
+              QString *error, QString *details, const PdfProgress &progress)
 {
     int written = 0;
     bool producing = !producer.document().finished();
@@ -115,7 +125,7 @@ bool writePdf(PageProducer &producer, const QString &fileName, const QString &cr
             return next();
         },
         [&]() -> const Document & { return producer.document(); },
-        [&](int page) { producer.releasePage(page); }, error, details);
+        [&](int page) { producer.releasePage(page); }, progress, error, details);
 }
 
 } // namespace report

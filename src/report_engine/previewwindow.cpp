@@ -4,6 +4,7 @@
 #include "painter.h"
 #include "pdfoutput.h"
 #include "printoutput.h"
+#include "runprogress.h"
 #include "translations.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"
@@ -492,10 +493,11 @@ bool PreviewWindow::exportPdf()
         return false;
     writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = writePdf(document(), path, m_pdfCreator, &error);
-    QApplication::restoreOverrideCursor();
-    if (!written)
+    RunProgress progress(report::tr("Export to PDF"), this);
+    const bool written
+        = writePdf(document(), path, m_pdfCreator, &error, nullptr,
+                   [&](int done, int total) { return progress.advance(done, total); });
+    if (!written && !error.isEmpty())
         ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
     return written;
 }

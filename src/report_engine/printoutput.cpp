@@ -3,6 +3,7 @@
 #include "painter.h"
 #include "pdfoutput.h"
 #include "printservice.h"
+#include "runprogress.h"
 #include "translations.h"
 #include "utilities/dialogrun.h"
 #include "utilities/messages.h"
@@ -75,6 +76,7 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 }
 
 bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error,
+                const std::function<bool(int printed, int total)> &progress,
                 PrintServiceVerdict *verdict)
 {
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
@@ -114,6 +116,13 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         }
         scaleToMillimetres(painter, printer.logicalDpiX(), printer.logicalDpiY());
         paintPage(painter, doc, page);
+        if (progress && !progress(i + 1, int(sequence.size()))) {
+            printer.abort();
+            painter.end();
+            if (error)
+                error->clear();
+            return false;
+        }
     }
     const bool ended = painter.end();
     // Read at once: the service's answer to the hand-over is the thread's last status.
@@ -169,9 +178,13 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
         return false;
     QString error;
     PrintServiceVerdict verdict;
-    if (!printPages(doc, printer, currentPage, &error, &verdict)) {
-        ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error,
-                    verdict.details);
+    RunProgress progress(tr("Print"), parent);
+    if (!printPages(
+            doc, printer, currentPage, &error,
+            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict)) {
+        if (!error.isEmpty())
+            ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error,
+                        verdict.details);
         return false;
     }
     if (verdict.outcome == PrintServiceVerdict::Outcome::Held)

@@ -66,3 +66,29 @@ void setDialogInterceptor(DialogInterceptor interceptor);
 
 // Asks the interceptor, if one is installed; otherwise the caller shows its real dialog.
 std::optional<DialogAnswer> interceptDialog(const DialogRequest &request);
+
+// Whether an interceptor is installed: runs without a user (tests, tools) show no window at all.
+bool dialogsIntercepted();
+
+// A progress window of a long run: how much is done of how much, and one button ("Zrušit") that
+// stops the run. It is not modal to the run: the run asks it after each step.
+struct ProgressRequest
+{
+    QString name; // objectName of the window
+    QString caption; // window title-bar text
+    QString text; // what is done, e.g. "Strana 3 z 120"
+    int done = 0;
+    int total = 0;
+};
+
+// Answers in place of the user: true where the user presses the button that stops the run.
+using ProgressInterceptor = std::function<bool(const ProgressRequest &)>;
+
+// Installs (or, with an empty function, removes) the process-wide interceptor of progress
+// windows. A real window appears once a run has taken half a second; an intercepted one is asked
+// from `delayMs` on, at each step.
+void setProgressInterceptor(ProgressInterceptor interceptor, int delayMs = 0);
+// Milliseconds a run goes on before its progress window appears.
+int progressDelayMs();
+// The interceptor's answer, if one is installed; otherwise the caller shows its real window.
+std::optional<bool> interceptProgress(const ProgressRequest &request);

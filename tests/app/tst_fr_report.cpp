@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -148,6 +149,14 @@ void fillRegister(AppFixture &app)
                   {"Budova", "Dílna"},
                   {"Mistnost", "Sklad"}});
     selectAppliance(w, drill);
+}
+
+// The three appliances, to be exported to a PDF whose name an old file has.
+void exportOverOldFile(AppFixture &app, Thlavni *w, const QByteArray &old)
+{
+    fillRegister(app);
+    w->RezimTisku = rmPdfExport;
+    writeFile(PdfName, old);
 }
 
 // The profile and settings the 27 variables come from, with quotes and Czech letters.
@@ -512,14 +521,18 @@ private slots:
             *row("card") << language << "Akce_Tisk2" << QStringList {"Vrtačka Ř1"} << true
                          << common + QStringList {"7. 3. 2024", "7. 3. 2025", "7. 3. 2026", "0,95",
                                                   "0,31",       "0,12",       "NEVYHOVUJE"}
-                         << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician}
+                         << QStringList {"Žehlička Š2", "Kabel Ů3", "14. 2. 2026", otherTechnician,
+                                         "Bez záznam"}
                          << QStringList {"CK-0042"};
             *row("all protocols") << language << "Akce_Report1" << all << true
                                   << common + verdicts
                     + QStringList {"0,12", "1,50", "7. 3. 2026", "14. 2. 2026", "nevyhovuje"}
                                   << QStringList {"0,95", "0,31", otherTechnician} << QStringList();
+            // The cable has no records: its card says so instead of an empty table.
             *row("all cards") << language << "Akce_Report2" << all << true
-                              << common + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50"}
+                              << common
+                    + QStringList {"7. 3. 2024", "14. 2. 2026", "1,50",
+                                   cz ? "Bez záznamů" : "Bez záznamov"}
                               << QStringList {otherTechnician}
                               << QStringList {"CK-0042", "CK-0043", "CK-0044"};
             *row("short list") << language << "Akce_Report3" << all << false
@@ -951,6 +964,54 @@ private slots:
         QVERIFY2(check.out.contains("PDF Version: 1.7"), check.out.constData());
     }
 
+    // The progress window appears only once the run has taken its delay; "Zrušit" there stops
+    // the export and leaves the old file as it was, without a message.
+    void stoppedPdfExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped at the first page") << 0 << true;
+        QTest::newRow("shown and let run") << 0 << false;
+        QTest::newRow("over before the window appears") << 60000 << true;
+    }
+    void stoppedPdfExportKeepsTheOldFile()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, stop);
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        const QByteArray old = "starý soubor";
+        exportOverOldFile(app, w, old);
+        QList<ProgressRequest> asked;
+        setProgressInterceptor(
+            [&](const ProgressRequest &request) {
+                asked.append(request);
+                return stop;
+            },
+            delayMs);
+        const auto uninstall = qScopeGuard([] { setProgressInterceptor({}); });
+        const qsizetype before = app.dialogs.seen.size();
+        w->Akce("Akce_Report3")->trigger();
+        QCOMPARE(app.dialogs.seen.size(), before);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList(PdfName));
+        if (delayMs > 0) {
+            QCOMPARE(asked.size(), 0);
+            QVERIFY(readFile(PdfName).startsWith("%PDF-"));
+            return;
+        }
+        QCOMPARE(asked.size(), 1); // the short list of three appliances is one page
+        QCOMPARE(asked.first().done, 1);
+        QCOMPARE(asked.first().total, 1);
+        QCOMPARE(asked.first().text, QStringLiteral("Strana 1 z 1"));
+        QCOMPARE(asked.first().caption, QStringLiteral("Tisk"));
+        if (stop)
+            QCOMPARE(readFile(PdfName), old);
+        else
+            QVERIFY(readFile(PdfName).startsWith("%PDF-"));
+    }
+
     // A write that fails part way (the file size limit stands in for a full disk) leaves the
     // old file as it was and says so, naming the file.
     void failedPdfExportKeepsTheOldFile()
@@ -962,10 +1023,8 @@ private slots:
         installResources(app);
         Thlavni *w = app.start();
         TFR module;
-        fillRegister(app);
-        w->RezimTisku = rmPdfExport;
         const QByteArray old = "starý soubor";
-        writeFile(PdfName, old);
+        exportOverOldFile(app, w, old);
 
         rlimit saved {};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);

@@ -6,6 +6,8 @@
 #include <report_engine/report.h>
 #include <report_engine/xmlnode.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -554,6 +556,118 @@ private slots:
         // Still a millimetre below the grown text, and the children below the grown band.
         QCOMPARE(items[1].rect.top(), items[0].rect.bottom() + 1);
         QVERIFY(items[2].rect.top() >= items[1].rect.bottom());
+    }
+
+    void growingTextsPushWhatStandsBelowThemByTheirGrowth()
+    {
+        // As in the shipped templates the objects touch: the second text starts where the first
+        // ends and grows too, the last one stands below both, and one stands beside the first.
+        const QString longText = QString("dlouhý text ").repeated(20).trimmed();
+        Data data({{1, "A", longText, 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"15\">"
+                 "<text left=\"0\" top=\"0\" width=\"40\" height=\"5\">[frxDBDataset1.\"Nazev\"]"
+                 "</text><text left=\"50\" top=\"0\" width=\"30\" height=\"5\">Vedle</text>"
+                 "<text left=\"0\" top=\"5\" width=\"40\" height=\"5\">[frxDBDataset1.\"Nazev\"]"
+                 "</text><text left=\"0\" top=\"10\" width=\"40\" height=\"5\">Konec</text>"
+                 "</band><band type=\"child\" height=\"5\">"
+                     + text("Dítě") + "</band>",
+                 297),
+            data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QCOMPARE(items.size(), std::size_t(5));
+        const Item &first = items[0], &beside = items[1], &second = items[2], &last = items[3];
+        QVERIFY(first.rect.height() > 10);
+        QCOMPARE(beside.rect.top(), 10.0);
+        QCOMPARE(second.rect.top(), first.rect.bottom());
+        QVERIFY(second.rect.height() > 10);
+        QCOMPARE(last.rect.top(), second.rect.bottom());
+        QCOMPARE(items[4].rect.top(), last.rect.bottom());
+        QCOMPARE(second.lines.front().y - first.lines.front().y, second.rect.top() - 10);
+    }
+
+    void groupHeaderMovesWithItsFirstRow()
+    {
+        // Body 80 mm: group A's header and 11 rows take 72 mm; group B's header would still fit
+        // in the last 8 mm, but not with its first row, so both start page 2.
+        QList<QVariantList> appliances;
+        for (int i = 1; i <= 11; ++i)
+            appliances.append({i, "A", QStringLiteral("A%1").arg(i), 1});
+        appliances.append({12, "B", "B1", 1});
+        Data data(appliances, {});
+        const auto laid = layOut(
+            page("<band type=\"groupHeader\" height=\"6\" "
+                 "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                 + text("Budova [frxDBDataset1.\"Budova\"]", 0, 6)
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"6\">"
+                 + text("[frxDBDataset1.\"Nazev\"]", 0, 6) + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        const QList<QStringList> pages = pageTexts(doc);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].size(), 12);
+        QCOMPARE(pages[0].last(), "A11");
+        QCOMPARE(pages[1], (QStringList {"Budova B", "B1"}));
+        QCOMPARE(doc.page(1).items[0].rect.top(), 10.0);
+        QCOMPARE(doc.page(1).items[1].rect.top(), 16.0);
+    }
+
+    void alignedTextsLeaveTheirGaps_data()
+    {
+        QTest::addColumn<QByteArray>("align");
+        QTest::addColumn<double>("leftGap"); // negative: the same as the right gap
+        QTest::addColumn<double>("rightGap"); // negative: the same as the left gap
+        QTest::newRow("left") << QByteArray("left") << 2.0 << -1.0;
+        QTest::newRow("right") << QByteArray("right") << -1.0 << 2.0;
+        QTest::newRow("center") << QByteArray("center") << -1.0 << -1.0;
+    }
+    void alignedTextsLeaveTheirGaps()
+    {
+        QFETCH(QByteArray, align);
+        QFETCH(double, leftGap);
+        QFETCH(double, rightGap);
+        Data data({}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"10\">"
+                 + text("Krátký", 0, 10, "padding=\"2\" align=\"" + align + "\"") + "</band>"),
+            data);
+        const Item &item = laid->document().page(0).items.front();
+        QCOMPARE(item.lines.size(), 1);
+        // The advance from the font's own outlines, not from the engine's measurer.
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(1000);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const double advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Krátký"))
+            * (10 * 25.4 / 72) / 1000;
+        const double left = item.lines[0].x - item.rect.left();
+        const double right = item.rect.right() - item.lines[0].x - advance;
+        QVERIFY2(left > 2 - 0.05 && right > 2 - 0.05,
+                 qPrintable(QStringLiteral("gaps %1 and %2").arg(left).arg(right)));
+        if (leftGap >= 0)
+            QVERIFY2(qAbs(left - leftGap) < 0.05, qPrintable(QString::number(left)));
+        if (rightGap >= 0)
+            QVERIFY2(qAbs(right - rightGap) < 0.05, qPrintable(QString::number(right)));
+        if (leftGap < 0 && rightGap < 0)
+            QVERIFY2(qAbs(left - right) < 0.05,
+                     qPrintable(QStringLiteral("gaps %1 and %2").arg(left).arg(right)));
+    }
+
+    void countOfANamedBandCountsItsRowsPerMaster()
+    {
+        // The saw has no measurements, the drill three, the heater one elsewhere in the table.
+        Data data({{1, "A", "Pila", 1}, {2, "A", "Vrtačka", 1}, {3, "A", "Kamna", 1}},
+                  {{2, "2024-01-05"}, {3, "2024-01-06"}, {2, "2024-02-01"}, {2, "2025-02-01"}});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                     + text("[frxDBDataset1.\"Nazev\"] [COUNT(Mereni)]")
+                     + "</band><band type=\"detailData\" name=\"Mereni\" dataset=\"frxDBDataset2\" "
+                       "height=\"5\" masterField=\"Id\" detailField=\"Spotrebic_id\">"
+                     + text("[frxDBDataset2.\"Datum\"]") + "</band>",
+                 297),
+            data);
+        QCOMPARE(pageTexts(laid->document()),
+                 (QList<QStringList> {{"Pila 0", "Vrtačka 3", "2024-01-05", "2024-02-01",
+                                       "2025-02-01", "Kamna 1", "2024-01-06"}}));
     }
 
     void repeatedHeadersArePrintedOncePerPage()

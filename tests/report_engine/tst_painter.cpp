@@ -181,6 +181,8 @@ private slots:
     void highlight();
     void overflowClipped_data();
     void overflowClipped();
+    void frameSide_data();
+    void frameSide();
 
     void pdf_data();
     void pdf();
@@ -354,6 +356,36 @@ void TestPainter::overflowClipped()
     const QImage outside = image.copy(int(24.3 * PxPerMm), 0, int(30 * PxPerMm), image.height());
     QCOMPARE(inkBox(outside, PxPerMm).isValid(), inkOutside);
     QVERIFY(inkBox(image.copy(0, 0, int(23.7 * PxPerMm), image.height()), PxPerMm).isValid());
+}
+
+void TestPainter::frameSide_data()
+{
+    QTest::addColumn<QString>("side");
+    for (const char *side : {"l", "t", "r", "b"})
+        QTest::newRow(side) << QString::fromLatin1(side);
+}
+
+// A single side of a frame is drawn on its own edge, and only there.
+void TestPainter::frameSide()
+{
+    QFETCH(QString, side);
+    Document doc;
+    doc.addPage({40, 40}).items.push_back(
+        boxItem(doc, Item::Kind::Rect, {10, 10, 20, 20}, styleWith([&](Style &s) {
+                    s.frame.left = side == QLatin1String("l");
+                    s.frame.top = side == QLatin1String("t");
+                    s.frame.right = side == QLatin1String("r");
+                    s.frame.bottom = side == QLatin1String("b");
+                    s.frame.widthMm = 1;
+                })));
+    const QImage image = render(doc, 0, 254);
+    const QList<std::pair<QString, QPointF>> edges
+        = {{"l", {10, 20}}, {"t", {20, 10}}, {"r", {30, 20}}, {"b", {20, 30}}};
+    for (const auto &[edge, point] : edges) {
+        const QString colour
+            = colourName(image.pixel(int(point.x() * PxPerMm), int(point.y() * PxPerMm)));
+        QVERIFY2(colour == (edge == side ? "black" : "white"), qPrintable(edge + ": " + colour));
+    }
 }
 
 void TestPainter::pdf_data()

@@ -85,6 +85,7 @@ private slots:
     void find_data();
     void find();
     void escapeCloses();
+    void closingStopsTheLayout();
     void remembered_data();
     void remembered();
     void exportPdf_data();
@@ -286,6 +287,21 @@ void TestPreview::escapeCloses()
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+// The pages are laid out behind the preview while it is open, and no longer once it is closed.
+void TestPreview::closingStopsTheLayout()
+{
+    sample::Producer producer(100000);
+    PreviewWindow window(producer);
+    window.show();
+    QTRY_VERIFY(producer.document().pageCount() > 3);
+    QVERIFY(child<QLabel>(window, "PageCount")->text().endsWith('+'));
+    window.reject();
+    const int calls = producer.calls;
+    QTest::qWait(100);
+    QCOMPARE(producer.calls, calls);
+    QVERIFY(!producer.document().finished());
 }
 
 void TestPreview::remembered_data()

@@ -35,6 +35,22 @@ struct Answering
     Answering &operator=(const Answering &) = delete;
 };
 
+// Three finished pages and a printer that writes what it receives to a PDF file of its own.
+struct PdfPrinting
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
+    Document doc;
+    QPrinter printer {QPrinter::HighResolution};
+    PdfPrinting()
+    {
+        sample::fillPages(doc, 3);
+        doc.setFinished(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+};
+
 } // namespace
 
 class TestPrint : public QObject
@@ -46,6 +62,7 @@ private slots:
     void pages_data();
     void pages();
     void cancelled();
+    void stoppedWhilePrinting();
 };
 
 // Qt 6.4's Czech translation lacks some of the print dialog's texts, and its "Pages" list field
@@ -119,14 +136,8 @@ void TestPrint::pages()
     QFETCH(bool, lastFirst);
     QFETCH(QString, printed);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tisk.pdf"));
-    Document doc;
-    sample::fillPages(doc, 3);
-    doc.setFinished(true);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    PdfPrinting run;
+    auto &[dir, path, doc, printer] = run;
     printer.setPrintRange(QPrinter::PrintRange(range));
     if (from > 0)
         printer.setFromTo(from, to);
@@ -163,6 +174,33 @@ void TestPrint::cancelled()
     QVERIFY(!printDocument(doc, printer));
     QCOMPARE(answers.requests.size(), 1);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// "Zrušit" in the progress window after the second page: the third is never sent, and the stop
+// is no failure to report.
+void TestPrint::stoppedWhilePrinting()
+{
+    PdfPrinting run;
+    auto &[dir, path, doc, printer] = run;
+    QList<ProgressRequest> asked;
+    setProgressInterceptor([&](const ProgressRequest &request) {
+        asked.append(request);
+        return request.done == 2;
+    });
+    Answering answers(ModalResult::Ok);
+    const bool printed = printDocument(doc, printer);
+    setProgressInterceptor({});
+    QVERIFY(!printed);
+    QCOMPARE(answers.requests.size(), 1); // the print dialog, no message after it
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].name, QStringLiteral("RunProgress"));
+    QCOMPARE(asked[1].done, 2);
+    QCOMPARE(asked[1].total, 3);
+    if (QFileInfo::exists(path)) {
+        QString text;
+        SAMPLE_RUN_TOOL(text, "pdftotext", path, "-");
+        QVERIFY2(!text.contains(QStringLiteral("Obsah strany 3")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestPrint)

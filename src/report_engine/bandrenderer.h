@@ -1,0 +1,55 @@
+#pragma once
+
+#include "compiledtemplate.h"
+#include "document.h"
+#include "expression.h"
+#include "textmeasurer.h"
+
+#include <vector>
+
+// The band renderer: turns one band of the template into drawing items for the values the
+// expressions read now. It places and measures each object (texts broken into lines, grown,
+// shrunk or cut to their box; pictures, check boxes, bar codes), moves what stood below a grown
+// text down with it, and stretches table cells to the grown row. Items are relative to the
+// band's top-left corner; where the band goes is the pagination's business.
+namespace report {
+
+// One band made ready to place: items relative to the band's top, and its height.
+struct RenderedBand
+{
+    std::vector<Item> items;
+    double height = 0;
+};
+
+class BandRenderer
+{
+public:
+    // Styles, pictures and bar codes go into `doc`; expressions are evaluated in `context`.
+    BandRenderer(Document &doc, const ExpressionContext &context);
+
+    RenderedBand render(const BandSpec &band);
+
+private:
+    // Where an item's object stood in the template, and by how much a text grew.
+    struct Placement
+    {
+        double top;
+        double bottom;
+        double growth;
+        bool stretch;
+    };
+
+    void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements);
+    Item boxItem(Item::Kind kind, const ObjectSpec &object, const Style &style);
+    void placeObject(const ObjectSpec &object, RenderedBand &result);
+    void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result);
+    void renderBarcode(const ObjectSpec &object, RenderedBand &result);
+    void noteOmittedBarcode(const ObjectSpec &object, const QString &data, const QString &error);
+    void renderText(const ObjectSpec &object, RenderedBand &result);
+
+    Document &m_doc;
+    const ExpressionContext &m_context;
+    TextMeasurer m_measurer;
+};
+
+} // namespace report
