@@ -4,9 +4,7 @@
 #include "dataset/numberformat.h"
 #include "utilities/application.h"
 
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -19,11 +17,7 @@ int main(int argc, char *argv[])
     dataset::numberFormat().thousandSeparator = QLatin1Char(' ');
     dataset::numberFormat().decimalSeparator = QLatin1Char(',');
 
-    // Qt's own buttons and file dialogs in Czech.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    InstallCzechQtTranslations(app);
 
     Thlavni window;
     if (window.StartupAborted())

@@ -2,6 +2,7 @@
 
 #include "painter.h"
 #include "pdfoutput.h"
+#include "printservice.h"
 #include "runprogress.h"
 #include "translations.h"
 #include "utilities/dialogrun.h"
@@ -23,6 +24,24 @@ bool noPrinterAvailable(const QPrinter &printer)
     // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
     return printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty();
 }
+
+// Qt 6.4.2 refuses every list typed into the dialog's "Pages" field with an English message and
+// prints nothing; the page range and the current page cover what the reports need.
+class ReportPrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override
+    {
+        // Hidden after the dialog has set up its widgets for showing.
+        QPrintDialog::setVisible(visible);
+        for (const char *name : {"pagesRadioButton", "pagesLineEdit"}) {
+            if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
+                widget->hide();
+        }
+    }
+};
 
 } // namespace
 
@@ -57,7 +76,8 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 }
 
 bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error,
-                const std::function<bool(int printed, int total)> &progress)
+                const std::function<bool(int printed, int total)> &progress,
+                PrintServiceVerdict *verdict)
 {
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
     if (pages.isEmpty()) {
@@ -105,12 +125,33 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         }
     }
     const bool ended = painter.end();
+    // Read at once: the service's answer to the hand-over is the thread's last status.
+    const PrintServiceVerdict answer = printJobVerdict(printer);
+    if (verdict)
+        *verdict = answer;
     if (!ended || printer.printerState() == QPrinter::Error) {
         if (error)
             *error = QStringLiteral("Tisk se nepodařilo dokončit.");
         return false;
     }
+    if (answer.outcome == PrintServiceVerdict::Outcome::Refused) {
+        if (error)
+            *error = answer.text;
+        return false;
+    }
     return true;
+}
+
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount, QWidget *parent)
+{
+    auto dialog = std::make_unique<ReportPrintDialog>(&printer, parent);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    dialog->setWindowTitle(tr("Print"));
+    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+                       | QAbstractPrintDialog::PrintCollateCopies
+                       | QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setMinMax(1, pageCount);
+    return dialog;
 }
 
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int currentPage)
@@ -118,29 +159,37 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
     if (doc.pageCount() == 0)
         return false;
     if (noPrinterAvailable(printer)) {
-        ShowWarning(PrintCaption, QStringLiteral("Není nainstalována žádná tiskárna."),
-                    QStringLiteral("Sestavu nelze vytisknout, protože v systému není "
-                                   "nainstalována žádná tiskárna. Nainstalujte tiskárnu, nebo "
-                                   "sestavu uložte do souboru PDF."));
+        QString details;
+        if (!printServiceAnswers(&details))
+            ShowWarning(PrintCaption, QStringLiteral("Tisková služba neodpovídá."),
+                        QStringLiteral("Sestavu nelze vytisknout, protože tisková služba systému "
+                                       "neodpovídá. Vytiskněte ji znovu, až bude služba spuštěna, "
+                                       "nebo ji uložte do souboru PDF."),
+                        details);
+        else
+            ShowWarning(PrintCaption, QStringLiteral("Není nainstalována žádná tiskárna."),
+                        QStringLiteral("Sestavu nelze vytisknout, protože v systému není "
+                                       "nainstalována žádná tiskárna. Nainstalujte tiskárnu, nebo "
+                                       "sestavu uložte do souboru PDF."));
         return false;
     }
-    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
-    dialog->setObjectName(QStringLiteral("PrintDialog"));
-    dialog->setWindowTitle(tr("Print"));
-    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
-                       | QAbstractPrintDialog::PrintCollateCopies
-                       | QAbstractPrintDialog::PrintShowPageSize);
-    dialog->setMinMax(1, doc.pageCount());
-    if (runForm(std::move(dialog), [](QDialog &, int) {}) != ModalResult::Ok)
+    if (runForm(makePrintDialog(printer, doc.pageCount(), parent), [](QDialog &, int) {})
+        != ModalResult::Ok)
         return false;
     QString error;
+    PrintServiceVerdict verdict;
     RunProgress progress(tr("Print"), parent);
-    if (!printPages(doc, printer, currentPage, &error,
-                    [&](int printed, int total) { return progress.advance(printed, total); })) {
+    if (!printPages(
+            doc, printer, currentPage, &error,
+            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict)) {
         if (!error.isEmpty())
-            ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error);
+            ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error,
+                        verdict.details);
         return false;
     }
+    if (verdict.outcome == PrintServiceVerdict::Outcome::Held)
+        ShowInfoEx(PrintCaption, QStringLiteral("Sestava zatím nebyla vytištěna."), verdict.text,
+                   verdict.details);
     return true;
 }
 

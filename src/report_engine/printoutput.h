@@ -4,11 +4,15 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
 namespace report {
+
+struct PrintServiceVerdict;
 
 // Lays out the rest of a report (printing needs the page count for its range and footers).
 void produceAll(PageProducer &producer);
@@ -17,21 +21,32 @@ void produceAll(PageProducer &producer);
 // means `currentPage`).
 QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage);
 
+// The print dialog of a report of `pageCount` pages, on `printer`'s settings. Qt's "Pages" list
+// field is hidden (Qt 6.4.2 refuses every list typed there); the page range and the current
+// page stay.
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount,
+                                              QWidget *parent = nullptr);
+
 // Shows the print dialog (through the dialog seam as a form named "PrintDialog": printer,
 // copies, page range) and prints the chosen pages on `printer`. Where no printer is installed
-// and the printer does not write to a file, shows a message instead. While printing, a progress
-// window (see RunProgress) lets the user stop. Returns true when pages were printed; false when
-// cancelled, stopped or failed (the failure is shown as a message).
+// and the printer does not write to a file, shows a message instead (saying so, or that the
+// print service does not answer). While printing, a progress window (see RunProgress) lets the
+// user stop. Returns true when the pages were printed or queued; false when cancelled, stopped
+// or failed, also when the print service refused the job (the failure is shown as a message,
+// the service's own words in its details). A job queued on a stopped printer is said after the
+// print.
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent = nullptr,
                    int currentPage = 0);
 
 // Prints the pages the printer's range selects, without a dialog; each page on paper of its own
 // size and orientation where the printer allows. Copies the printer cannot make itself are
-// printed one after the other. On failure sets `error` (Czech) and returns false. `progress` is
-// told after each page (pages printed of pages to print); when it returns false the print job is
-// aborted, nothing further is sent, and false is returned with `error` empty.
+// printed one after the other. On failure sets `error` (Czech) and returns false; a job the
+// print service refused is a failure. `progress` is told after each page (pages printed of pages
+// to print); when it returns false the print job is aborted, nothing further is sent, and false
+// is returned with `error` empty. `verdict` gets the print service's answer.
 bool printPages(const Document &doc, QPrinter &printer, int currentPage = 0,
                 QString *error = nullptr,
-                const std::function<bool(int printed, int total)> &progress = {});
+                const std::function<bool(int printed, int total)> &progress = {},
+                PrintServiceVerdict *verdict = nullptr);
 
 } // namespace report

@@ -2,7 +2,10 @@
 
 #include "messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScopedValueRollback>
+#include <QTranslator>
 
 namespace {
 
@@ -43,6 +46,18 @@ bool reportError(const QString &message, const QString &details = {})
 } // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
+
+void InstallCzechQtTranslations(QCoreApplication &app)
+{
+    const QLocale czech(QLocale::Czech);
+    auto *qt = new QTranslator(&app);
+    if (qt->load(czech, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    auto *supplement = new QTranslator(&app);
+    if (supplement->load(QStringLiteral(":/translations/qtbase_supplement_cs.qm")))
+        QCoreApplication::installTranslator(supplement);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

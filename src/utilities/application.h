@@ -15,6 +15,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Makes Qt's own buttons and dialogs (file, print) speak Czech: Qt's translation, and the texts
+// it lacks from the program's own supplement. The translators belong to `app`.
+void InstallCzechQtTranslations(QCoreApplication &app);
+
 // Shows the message of an exception that no caller handled and lets the user continue or end
 // the program. True when the user continues; false when the program has been asked to end
 // (its event loops are told to exit with code 1).

@@ -521,7 +521,10 @@ void TestPreview::printWithoutPrinter()
     answers.answer = {ModalResult::Ok, {}};
     child<QToolButton>(window, "Print")->click();
     QCOMPARE(answers.requests.size(), 1);
-    QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+    // Which of the two the machine gives depends on whether its print service runs.
+    const QStringList reasons {QStringLiteral("Není nainstalována žádná tiskárna."),
+                               QStringLiteral("Tisková služba neodpovídá.")};
+    QVERIFY2(reasons.contains(answers.requests[0].title), qPrintable(answers.requests[0].title));
     QVERIFY(window.isVisible());
 }
 

@@ -1,11 +1,16 @@
 #include "report_engine/printoutput.h"
 #include "sampledocs.h"
+#include "utilities/application.h"
 #include "utilities/dialogseam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,25 +58,49 @@ class TestPrint : public QObject
     Q_OBJECT
 
 private slots:
-    void noPrinterInstalled();
+    void dialogInCzech();
     void pages_data();
     void pages();
     void cancelled();
     void stoppedWhilePrinting();
 };
 
-void TestPrint::noPrinterInstalled()
+// Qt 6.4's Czech translation lacks some of the print dialog's texts, and its "Pages" list field
+// refuses every list: the field is hidden, the range and the current page stay.
+void TestPrint::dialogInCzech()
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        QSKIP("a printer is installed here");
-    Document doc;
-    sample::fillPages(doc, 2);
-    Answering answers(ModalResult::Ok);
+    InstallCzechQtTranslations(*qApp);
     QPrinter printer;
-    QVERIFY(!printDocument(doc, printer));
-    QCOMPARE(answers.requests.size(), 1);
-    QCOMPARE(answers.requests[0].kind, DialogRequest::Kind::Message);
-    QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("nepouzito.pdf")));
+    std::unique_ptr<QPrintDialog> dialog = makePrintDialog(printer, 3);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    for (const char *name : {"pagesRadioButton", "pagesLineEdit"}) {
+        auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget && widget->isHidden(), name);
+    }
+    for (const char *name : {"printRange", "printCurrentPage"}) {
+        auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget && !widget->isHidden(), name);
+    }
+
+    QStringList texts;
+    for (auto *button : dialog->findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (auto *box : dialog->findChildren<QGroupBox *>())
+        texts << box->title();
+    for (auto *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    for (const char *english :
+         {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding"})
+        QVERIFY2(!texts.contains(QLatin1String(english)), english);
+    QVERIFY2(texts.contains(QStringLiteral("Oboustranný tisk")), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("Vazba na delší straně")));
+    // A tab of the printer's properties, opened from the dialog.
+    QCOMPARE(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+             QStringLiteral("Pokročilé"));
 }
 
 void TestPrint::pages_data()

@@ -1,0 +1,111 @@
+#include "printservice.h"
+
+#include <QPrinter>
+
+#include <cerrno>
+#include <cstring>
+#include <cups/cups.h>
+
+namespace report {
+
+namespace {
+
+const int ConnectTimeoutMs = 3000;
+
+QString fromService(const char *text)
+{
+    return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+bool isJobSentToService(const QPrinter &printer)
+{
+    // The same conditions under which Qt's CUPS engine submits the finished file.
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
+        && !printer.printerName().isEmpty();
+}
+
+// A queue that took the job but whose printer is stopped keeps it until someone resumes it.
+PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
+{
+    // Qt names an instance "queue/instance"; the service knows the queue.
+    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    if (!dest)
+        return {};
+    PrintServiceVerdict verdict;
+    const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    if (state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED) {
+        verdict.outcome = PrintServiceVerdict::Outcome::Held;
+        verdict.text = QStringLiteral("Tiskárna „%1“ je zastavena. Sestava čeká v tiskové frontě "
+                                      "a vytiskne se, až bude tiskárna znovu spuštěna.")
+                           .arg(printerName);
+        verdict.details
+            = fromService(cupsGetOption("printer-state-message", dest->num_options, dest->options));
+        if (verdict.details.isEmpty())
+            verdict.details = fromService(
+                cupsGetOption("printer-state-reasons", dest->num_options, dest->options));
+    }
+    cupsFreeDests(1, dest);
+    return verdict;
+}
+
+} // namespace
+
+bool printServiceAnswers(QString *details)
+{
+    const char *server = cupsServer();
+    http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                ConnectTimeoutMs, nullptr);
+    if (http) {
+        httpClose(http);
+        return true;
+    }
+    if (details)
+        *details = QStringLiteral("%1: %2").arg(fromService(server), fromService(strerror(errno)));
+    return false;
+}
+
+PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
+                               const QString &printerName)
+{
+    PrintServiceVerdict verdict;
+    if (ippStatus <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return verdict;
+    verdict.outcome = PrintServiceVerdict::Outcome::Refused;
+    verdict.details = serviceText;
+    switch (ippStatus) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        verdict.text = QStringLiteral("Tiskárna „%1“ nepřijímá tiskové úlohy. Zvolte jinou "
+                                      "tiskárnu, nebo sestavu uložte do souboru PDF.")
+                           .arg(printerName);
+        break;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        verdict.text = QStringLiteral("Tisková služba neodpovídá. Sestavu vytiskněte znovu, až "
+                                      "bude služba spuštěna, nebo ji uložte do souboru PDF.");
+        break;
+    default:
+        verdict.text = QStringLiteral("Tisková služba tiskovou úlohu pro tiskárnu „%1“ nepřijala.")
+                           .arg(printerName);
+        break;
+    }
+    return verdict;
+}
+
+PrintServiceVerdict printJobVerdict(const QPrinter &printer)
+{
+    if (!isJobSentToService(printer))
+        return {};
+    // libcups keeps the last status per thread; Qt's engine submitted the job on this one.
+    int status = cupsLastError();
+    const QString text = fromService(cupsLastErrorString());
+    // A connection lost during the hand-over reads as any error: the service's state decides.
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS
+        && !printServiceAnswers())
+        status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    PrintServiceVerdict verdict = verdictFor(status, text, printer.printerName());
+    if (verdict.outcome == PrintServiceVerdict::Outcome::Accepted)
+        verdict = stoppedPrinterVerdict(printer.printerName());
+    return verdict;
+}
+
+} // namespace report

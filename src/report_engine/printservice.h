@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+namespace report {
+
+// What the print service (CUPS) made of a report handed to it: Qt 6.4's print engine hands the
+// job over inside QPainter::end() and keeps the answer to itself, so it is read here.
+struct PrintServiceVerdict
+{
+    enum class Outcome {
+        Accepted, // the queue took the job
+        Refused, // nothing was printed
+        Held // the queue took the job, but its printer is stopped
+    };
+    Outcome outcome = Outcome::Accepted;
+    QString text; // why, in Czech; empty when accepted
+    QString details; // the print service's own words
+};
+
+// Whether the print service can be reached at all; otherwise `details` gets the system's text.
+bool printServiceAnswers(QString *details = nullptr);
+
+// The print service's answer to the job that QPainter::end() on `printer` has just handed over
+// on this thread; Accepted for a printer that writes a file (no job went to the service).
+PrintServiceVerdict printJobVerdict(const QPrinter &printer);
+
+// The message for a job the service answered with `ippStatus` (an IPP status code).
+PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
+                               const QString &printerName);
+
+} // namespace report

@@ -1,0 +1,414 @@
+#include "report_engine/printoutput.h"
+#include "report_engine/printservice.h"
+#include "sampledocs.h"
+#include "utilities/dialogseam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace report;
+
+namespace {
+
+const QString Queue = QStringLiteral("Kancelar");
+const QString NotPrinted = QStringLiteral("Sestavu se nepodařilo vytisknout.");
+
+// A print service of the test's own: cupsd with its configuration, spool and sockets in a
+// temporary folder, and one queue whose backend writes each job to a file. The program reaches
+// it through CUPS_SERVER, so the machine's own service (if any) is never touched.
+class PrintService
+{
+public:
+    explicit PrintService(const QString &root) : m_root(root) { }
+    ~PrintService() { stop(); }
+    PrintService(const PrintService &) = delete;
+    PrintService &operator=(const PrintService &) = delete;
+
+    static QString daemon()
+    {
+        return QStandardPaths::findExecutable(
+            QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    }
+    QString socket() const { return m_root + QStringLiteral("/cups.sock"); }
+    QString outputDir() const { return m_root + QStringLiteral("/out"); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+    bool writeConfiguration()
+    {
+        for (const char *dir :
+             {"spool", "cache", "state", "tmp", "log", "out", "bin/backend", "bin/daemon"}) {
+            if (!QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(dir)))
+                return false;
+        }
+        // Jobs are written by the backend, which runs as the service's user.
+        QFile::setPermissions(outputDir(), QFileDevice::Permissions(0x7777));
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        const bool written
+            = write(QStringLiteral("cupsd.conf"),
+                    QStringLiteral("Listen %1\nListen 127.0.0.1:%2\nLogLevel info\nBrowsing No\n"
+                                   "WebInterface No\n<Location />\n  Order allow,deny\n"
+                                   "  Allow all\n</Location>\n"
+                                   // Anyone may administer it: the tests stop and start queues.
+                                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                   "  </Limit>\n</Policy>\n")
+                        .arg(socket())
+                        .arg(port))
+            && write(QStringLiteral("cups-files.conf"),
+                     QStringLiteral("ServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\n"
+                                    "CacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
+                                    "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                                    "PageLog %1/log/page_log\n%2")
+                         .arg(m_root, userLines()))
+            && write(QStringLiteral("bin/backend/tofile"),
+                     QStringLiteral("#!/bin/sh\n"
+                                    "[ $# -eq 0 ] && { echo 'direct tofile \"Unknown\" \"File\"'; "
+                                    "exit 0; }\n"
+                                    "out=\"${DEVICE_URI#tofile:}/job-$1.pdf\"\n"
+                                    "if [ -n \"$6\" ]; then cat \"$6\" > \"$out\"; "
+                                    "else cat > \"$out\"; fi\n"));
+        QFile::setPermissions(m_root + QStringLiteral("/bin/backend/tofile"),
+                              QFileDevice::Permissions(0x7555) | QFileDevice::WriteOwner);
+        // The service starts every backend through its helper in its own binary folder.
+        return written
+            && QFile::link(QStringLiteral("/usr/lib/cups/daemon/cups-exec"),
+                           m_root + QStringLiteral("/bin/daemon/cups-exec"));
+    }
+
+    bool start()
+    {
+        m_process.start(daemon(),
+                        {QStringLiteral("-f"), QStringLiteral("-c"),
+                         m_root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+                         m_root + QStringLiteral("/cups-files.conf")});
+        if (!m_process.waitForStarted())
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            if (printServiceAnswers())
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (!running())
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Runs one of the service's administration commands against this service.
+    bool admin(const QString &command, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(
+                          command, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")}),
+                      arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    QString log() const
+    {
+        QFile file(m_root + QStringLiteral("/log/error_log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000))
+                                              : QString();
+    }
+
+private:
+    bool write(const QString &name, const QString &text) const
+    {
+        QFile file(m_root + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+
+    // Run by another user than root, the service and its backends run as that user.
+    static QString userLines()
+    {
+        if (geteuid() == 0)
+            return {};
+        const QString user = qEnvironmentVariable("USER");
+        return QStringLiteral("User %1\n").arg(user);
+    }
+
+    QString m_root;
+    QProcess m_process;
+};
+
+// Answers every dialog with OK (after `onDialog` ran for a form) and records what was asked.
+struct Answering
+{
+    QList<DialogRequest> requests;
+    explicit Answering(std::function<void()> onForm = {})
+    {
+        setDialogInterceptor([this, onForm](const DialogRequest &request) {
+            requests.append(request);
+            if (request.kind == DialogRequest::Kind::Other && onForm)
+                onForm();
+            return DialogAnswer {ModalResult::Ok, {}};
+        });
+    }
+    ~Answering() { setDialogInterceptor({}); }
+    Answering(const Answering &) = delete;
+    Answering &operator=(const Answering &) = delete;
+
+    QList<DialogRequest> messages() const
+    {
+        QList<DialogRequest> found;
+        for (const DialogRequest &r : requests) {
+            if (r.kind == DialogRequest::Kind::Message)
+                found.append(r);
+        }
+        return found;
+    }
+};
+
+// The folder of the test's print service; CUPS_SERVER names its socket for the whole run.
+QTemporaryDir &serviceRoot()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+Document sampleDocument()
+{
+    Document doc;
+    sample::fillPages(doc, 2);
+    doc.setFinished(true);
+    return doc;
+}
+
+} // namespace
+
+// The messages, without a print service.
+class TestPrintMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serviceDownBeforePrinting();
+    void verdicts_data();
+    void verdicts();
+};
+
+// Needs no service at all: its socket does not exist.
+void TestPrintMessages::serviceDownBeforePrinting()
+{
+    const Document doc = sampleDocument();
+    Answering answers;
+    QPrinter printer;
+    QVERIFY(!printDocument(doc, printer));
+    QCOMPARE(answers.requests.size(), 1);
+    const DialogRequest &message = answers.requests[0];
+    QCOMPARE(message.kind, DialogRequest::Kind::Message);
+    QCOMPARE(message.caption, QStringLiteral("Tisk"));
+    QCOMPARE(message.title, QStringLiteral("Tisková služba neodpovídá."));
+    QVERIFY2(message.expandedText.contains(serviceRoot().filePath(QStringLiteral("cups.sock"))),
+             qPrintable(message.expandedText));
+}
+
+void TestPrintMessages::verdicts_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("text");
+
+    const int accepted = int(PrintServiceVerdict::Outcome::Accepted);
+    const int refused = int(PrintServiceVerdict::Outcome::Refused);
+    QTest::newRow("successful-ok") << 0x0000 << accepted << "";
+    QTest::newRow("successful-ok-ignored-or-substituted-attributes") << 0x0001 << accepted << "";
+    QTest::newRow("server-error-not-accepting-jobs")
+        << 0x0506 << refused << "Tiskárna „Kancelar“ nepřijímá tiskové úlohy.";
+    QTest::newRow("server-error-service-unavailable")
+        << 0x0502 << refused << "Tisková služba neodpovídá.";
+    QTest::newRow("client-error-forbidden")
+        << 0x0401 << refused << "Tisková služba tiskovou úlohu pro tiskárnu „Kancelar“ nepřijala.";
+}
+
+void TestPrintMessages::verdicts()
+{
+    QFETCH(int, status);
+    QFETCH(int, outcome);
+    QFETCH(QString, text);
+    const PrintServiceVerdict verdict = verdictFor(status, QStringLiteral("service says"), Queue);
+    QCOMPARE(int(verdict.outcome), outcome);
+    QCOMPARE(verdict.text.left(text.size()), text);
+    if (outcome != int(PrintServiceVerdict::Outcome::Accepted))
+        QCOMPARE(verdict.details, QStringLiteral("service says"));
+}
+
+// Printing through a print service of the test's own.
+class TestPrintQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void printedThroughQueue();
+    void notPrinted_data();
+    void notPrinted();
+    void heldOnStoppedPrinter();
+    void noPrinterInstalled();
+
+private:
+    std::unique_ptr<PrintService> m_service;
+};
+
+void TestPrintQueue::initTestCase()
+{
+    if (PrintService::daemon().isEmpty())
+        QSKIP("cupsd is not installed (Debian package cups-daemon)");
+    for (const char *tool : {"lpadmin", "cupsaccept", "cupsreject", "cupsenable", "cupsdisable"}) {
+        if (QStandardPaths::findExecutable(
+                QLatin1String(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
+                .isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (Debian package cups-client)")
+                                 .arg(QLatin1String(tool))));
+    }
+    if (!QFile::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
+        QSKIP("the print service's helper cups-exec is missing (Debian package cups-daemon)");
+    m_service = std::make_unique<PrintService>(serviceRoot().path());
+    QVERIFY(m_service->writeConfiguration());
+}
+
+// Every test starts with the service running afresh and one queue ready, its output empty.
+void TestPrintQueue::init()
+{
+    m_service->stop();
+    QDir out(m_service->outputDir());
+    for (const QString &file : out.entryList(QDir::Files))
+        out.remove(file);
+    QVERIFY2(m_service->start(), qPrintable(m_service->log()));
+    QVERIFY2(
+        m_service->admin(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("tofile:") + m_service->outputDir()}),
+        qPrintable(m_service->log()));
+    QVERIFY(m_service->admin(QStringLiteral("cupsaccept"), {Queue}));
+    QVERIFY(m_service->admin(QStringLiteral("cupsenable"), {Queue}));
+}
+
+void TestPrintQueue::cleanupTestCase()
+{
+    m_service.reset();
+}
+
+void TestPrintQueue::printedThroughQueue()
+{
+    const Document doc = sampleDocument();
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    QCOMPARE(printer.printerName(), Queue);
+    QVERIFY(printDocument(doc, printer));
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].name, QStringLiteral("PrintDialog"));
+
+    QDir out(m_service->outputDir());
+    QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList(QDir::Files).isEmpty(), qPrintable(m_service->log()),
+                              20000);
+    const QString job = out.filePath(out.entryList(QDir::Files).first());
+    QString text;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(job).size() > 0, 5000);
+    SAMPLE_RUN_TOOL(text, "pdftotext", job, "-");
+    QVERIFY2(text.contains(QStringLiteral("Obsah strany 1"))
+                 && text.contains(QStringLiteral("Obsah strany 2")),
+             qPrintable(text));
+}
+
+void TestPrintQueue::notPrinted_data()
+{
+    QTest::addColumn<bool>("stopServiceInDialog");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("queue refuses jobs") << false << "Tiskárna „Kancelar“ nepřijímá tiskové úlohy.";
+    QTest::newRow("service stopped while the print dialog is open")
+        << true << "Tisková služba neodpovídá.";
+}
+
+void TestPrintQueue::notPrinted()
+{
+    QFETCH(bool, stopServiceInDialog);
+    QFETCH(QString, text);
+    if (!stopServiceInDialog)
+        QVERIFY(m_service->admin(QStringLiteral("cupsreject"), {Queue}));
+
+    const Document doc = sampleDocument();
+    Answering answers([&] {
+        if (stopServiceInDialog)
+            m_service->stop();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    QVERIFY(!printDocument(doc, printer));
+    const QList<DialogRequest> messages = answers.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("Tisk"));
+    QCOMPARE(messages[0].title, NotPrinted);
+    QVERIFY2(messages[0].text.startsWith(text), qPrintable(messages[0].text));
+    QVERIFY2(!messages[0].expandedText.isEmpty(), "the print service's own words are missing");
+    QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
+}
+
+void TestPrintQueue::heldOnStoppedPrinter()
+{
+    QVERIFY(m_service->admin(QStringLiteral("cupsdisable"), {Queue}));
+    const Document doc = sampleDocument();
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    QVERIFY(printDocument(doc, printer));
+    const QList<DialogRequest> messages = answers.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QStringLiteral("Sestava zatím nebyla vytištěna."));
+    QVERIFY2(messages[0].text.startsWith(QStringLiteral("Tiskárna „Kancelar“ je zastavena.")),
+             qPrintable(messages[0].text));
+
+    // Once the printer runs again, the report comes out.
+    QVERIFY(m_service->admin(QStringLiteral("cupsenable"), {Queue}));
+    QDir out(m_service->outputDir());
+    QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList(QDir::Files).isEmpty(), qPrintable(m_service->log()),
+                              20000);
+}
+
+void TestPrintQueue::noPrinterInstalled()
+{
+    QVERIFY(m_service->admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue}));
+    const Document doc = sampleDocument();
+    Answering answers;
+    QPrinter printer;
+    QVERIFY(!printDocument(doc, printer));
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+}
+
+int main(int argc, char *argv[])
+{
+    // Before the first call into libcups, which reads it once.
+    qputenv("CUPS_SERVER", serviceRoot().filePath(QStringLiteral("cups.sock")).toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPrintMessages messages;
+    TestPrintQueue queue;
+    const int failedMessages = QTest::qExec(&messages, argc, argv);
+    return failedMessages + QTest::qExec(&queue, argc, argv);
+}
+
+#include "tst_printqueue.moc"
