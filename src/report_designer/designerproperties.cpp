@@ -562,13 +562,13 @@ void DesignerInspector::choosePicture()
     QString error;
     std::optional<QImage> image;
     if (QFileInfo(path).size() > MaxPictureBytes)
-        error = QStringLiteral("Obrázek nelze načíst: soubor je příliš velký.");
+        error = report::tr("The picture cannot be loaded: the file is too large.");
     else if (!file.open(QIODevice::ReadOnly))
-        error = QStringLiteral("Obrázek nelze načíst: %1").arg(file.errorString());
+        error = report::tr("The picture cannot be loaded: %1").arg(file.errorString());
     else
         image = decodePicture(file.readAll(), &error);
     if (!image) {
-        ShowInfo(QStringLiteral("Editor předloh tisku"), error);
+        ShowInfo(report::tr("Report designer"), error);
         return;
     }
     const QString data = QString::fromLatin1(encodePicture(*image));

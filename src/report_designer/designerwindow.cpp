@@ -36,7 +36,6 @@ namespace report {
 namespace {
 
 const QString Section = QStringLiteral("Designer");
-const QString Caption = QStringLiteral("Editor předloh tisku");
 const QString ObjectsMimeType = QStringLiteral("application/x-report-objects");
 
 const char *const BandTexts[]
@@ -629,10 +628,10 @@ bool DesignerWindow::writeTo(const QString &path)
         updateState();
         return true;
     }
-    ShowWarning(Caption, QStringLiteral("Předlohu tisku nelze uložit."),
-                error
-                    + QStringLiteral("\n\nÚpravy zůstávají otevřené v editoru. Uložte je jinam "
-                                     "příkazem „Uložit jako“."),
+    ShowWarning(report::tr("Report designer"), report::tr("The report template cannot be saved."),
+                error + QStringLiteral("\n\n")
+                    + report::tr("The changes stay open in the designer. Save them elsewhere "
+                                 "with “Save as”."),
                 details);
     return false;
 }
@@ -671,9 +670,9 @@ void DesignerWindow::closeEvent(QCloseEvent *event)
 {
     if (d->model->isModified()) {
         const QString name = QFileInfo(d->model->fileName()).fileName();
-        const int answer
-            = AskYesNoCancel(Caption, QStringLiteral("Předloha tisku byla změněna."),
-                             QStringLiteral("Uložit změny v předloze „%1“?").arg(name));
+        const int answer = AskYesNoCancel(
+            report::tr("Report designer"), report::tr("The report template has been changed."),
+            report::tr("Save the changes to the template “%1”?").arg(name));
         if (answer == ModalResult::Yes) {
             if (!save()) {
                 event->ignore();

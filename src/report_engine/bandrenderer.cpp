@@ -1,6 +1,7 @@
 #include "bandrenderer.h"
 
 #include "barcode.h"
+#include "translations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,9 +192,9 @@ void BandRenderer::noteOmittedBarcode(const ObjectSpec &object, const QString &d
 {
     const QString subject = object.subject.evaluate(m_context).trimmed();
     const QString where
-        = subject.isEmpty() ? QStringLiteral("na straně %1").arg(m_doc.pageCount()) : subject;
+        = subject.isEmpty() ? report::tr("on page %1").arg(m_doc.pageCount()) : subject;
     const QString message
-        = QStringLiteral("Čárový kód „%1“ %2 nebyl vytištěn: %3").arg(data, where, error);
+        = report::tr("The bar code “%1” %2 was not printed: %3").arg(data, where, error);
     if (!m_doc.omitted.contains(message)) // a band may be rendered more than once
         m_doc.omitted.append(message);
 }

@@ -1,4 +1,5 @@
 #include "report_engine/barcode.h"
+#include "report_engine/translations.h"
 
 #include <zint.h>
 
@@ -54,21 +55,21 @@ int eanCheckDigit(const QString &twelveDigits)
 bool checkData(BarcodeType type, const QString &data, QString *error)
 {
     if (data.isEmpty())
-        return fail(error, QStringLiteral("Čárový kód nemá žádná data."));
+        return fail(error, report::tr("The bar code has no data."));
     if (data.size() > MaxBarcodeLength)
         return fail(error,
-                    QStringLiteral("Text čárového kódu je příliš dlouhý (nejvýše %1 znaků).")
+                    report::tr("The bar code text is too long (at most %1 characters).")
                         .arg(MaxBarcodeLength));
     switch (type) {
     case BarcodeType::Ean13: {
         const bool digits
             = std::all_of(data.begin(), data.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (!digits || (data.size() != 12 && data.size() != 13))
-            return fail(error, QStringLiteral("Čárový kód EAN-13 potřebuje 12 nebo 13 číslic."));
+            return fail(error, report::tr("An EAN-13 bar code needs 12 or 13 digits."));
         if (data.size() == 13 && data.at(12).unicode() - '0' != eanCheckDigit(data))
             return fail(error,
-                        QStringLiteral("Čárový kód EAN-13 má chybnou kontrolní číslici %1, "
-                                       "správně je %2.")
+                        report::tr("The EAN-13 bar code has a wrong check digit %1, the right "
+                                   "one is %2.")
                             .arg(data.at(12))
                             .arg(eanCheckDigit(data)));
         return true;
@@ -80,7 +81,7 @@ bool checkData(BarcodeType type, const QString &data, QString *error)
             = std::find_if(points.begin(), points.end(), [](uint point) { return point > 0xFF; });
         if (bad != points.end())
             return fail(error,
-                        QStringLiteral("Čárový kód Code 128 neumí znak „%1“.")
+                        report::tr("A Code 128 bar code cannot hold the character “%1”.")
                             .arg(QString::fromUcs4(reinterpret_cast<const char32_t *>(&*bad), 1)));
         return true;
     }
@@ -127,7 +128,7 @@ std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, Q
 {
     if (!std::isfinite(sizeMm.width()) || !std::isfinite(sizeMm.height()) || sizeMm.width() <= 0
         || sizeMm.height() <= 0) {
-        fail(error, QStringLiteral("Čárový kód nemá platný rozměr."));
+        fail(error, report::tr("The bar code has no valid size."));
         return std::nullopt;
     }
     if (!checkData(type, data, error))
@@ -135,7 +136,7 @@ std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, Q
 
     Symbol symbol(ZBarcode_Create());
     if (!symbol) {
-        fail(error, QStringLiteral("Čárový kód nelze vytvořit: nedostatek paměti."));
+        fail(error, report::tr("The bar code cannot be made: out of memory."));
         return std::nullopt;
     }
     symbol->show_hrt = 0;
@@ -163,18 +164,17 @@ std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, Q
         symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
     if (encoded >= ZINT_ERROR) {
         if (encoded == ZINT_ERROR_TOO_LONG)
-            fail(error,
-                 QStringLiteral("Text čárového kódu %1 je příliš dlouhý.").arg(typeTitle(type)));
+            fail(error, report::tr("The %1 bar code text is too long.").arg(typeTitle(type)));
         else
             fail(error,
-                 QStringLiteral("Čárový kód %1 nelze vytvořit: %2")
+                 report::tr("The %1 bar code cannot be made: %2")
                      .arg(typeTitle(type), QString::fromUtf8(symbol->errtxt)));
         return std::nullopt;
     }
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector
         || symbol->vector->width <= 0 || symbol->vector->height <= 0) {
         fail(error,
-             QStringLiteral("Čárový kód %1 nelze vykreslit: %2")
+             report::tr("The %1 bar code cannot be drawn: %2")
                  .arg(typeTitle(type), QString::fromUtf8(symbol->errtxt)));
         return std::nullopt;
     }
@@ -203,8 +203,8 @@ std::optional<BarcodeShape> makeBarcode(BarcodeType type, const QString &data, Q
     }
     if (module < minModuleMm) {
         fail(error,
-             QStringLiteral("Čárový kód %1 by měl čáry užší než %2 mm; potřeboval by šířku "
-                            "aspoň %3 mm.")
+             report::tr("The %1 bar code would have bars narrower than %2 mm; it would need a "
+                        "width of at least %3 mm.")
                  .arg(typeTitle(type), QString::number(minModuleMm).replace(u'.', u','),
                       QString::number(std::ceil(sizeMm.width() * minModuleMm / module))));
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "bandrenderer.h"
 #include "datacursor.h"
+#include "translations.h"
 
 #include <dataset/memtable.h>
 
@@ -356,8 +357,8 @@ private:
             return item.kind != Item::Kind::Text && item.rect.top() >= available - Epsilon;
         });
         rendered.height = qMax(0.0, available);
-        m_doc.errors.append(
-            QStringLiteral("Pás \"%1\" se nevešel na stránku a byl zkrácen.").arg(m_clippedName));
+        m_doc.errors.append(report::tr("The band \"%1\" did not fit on the page and was cut short.")
+                                .arg(m_clippedName));
     }
 
     // Moves the band's items onto the page.

@@ -1,4 +1,5 @@
 #include "report_engine/picture.h"
+#include "report_engine/translations.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -23,7 +24,7 @@ constexpr int AllocationLimitMb = int(MaxPicturePixels * 4 / (1024 * 1024)) + 1;
 void fail(QString *error, const QString &reason)
 {
     if (error)
-        *error = QStringLiteral("Obrázek nelze načíst: %1").arg(reason);
+        *error = report::tr("The picture cannot be loaded: %1").arg(reason);
 }
 
 std::optional<QByteArray> fromBase64(const QByteArray &text)
@@ -56,13 +57,13 @@ QString number(qint64 value)
 std::optional<QImage> decodePicture(const QByteArray &base64OrRaw, QString *error)
 {
     const QString tooLarge
-        = QStringLiteral("data obrázku jsou větší než %1 MB.").arg(MaxPictureBytes / (1024 * 1024));
+        = report::tr("the picture data is larger than %1 MB.").arg(MaxPictureBytes / (1024 * 1024));
     if (base64OrRaw.size() > MaxInputBytes) { // before any copy or scan of the data
         fail(error, tooLarge);
         return std::nullopt;
     }
     if (base64OrRaw.trimmed().isEmpty()) {
-        fail(error, QStringLiteral("data obrázku jsou prázdná."));
+        fail(error, report::tr("the picture data is empty."));
         return std::nullopt;
     }
 
@@ -82,7 +83,7 @@ std::optional<QImage> decodePicture(const QByteArray &base64OrRaw, QString *erro
         }
     }
     if (format.isEmpty() || !allowedFormat(format)) {
-        fail(error, QStringLiteral("data nejsou obrázek ve formátu PNG, JPEG, GIF ani BMP."));
+        fail(error, report::tr("the data is not a PNG, JPEG, GIF or BMP picture."));
         return std::nullopt;
     }
     if (data.size() > MaxPictureBytes) {
@@ -100,15 +101,15 @@ std::optional<QImage> decodePicture(const QByteArray &base64OrRaw, QString *erro
         && (size.width() > MaxPictureSide || size.height() > MaxPictureSide
             || qint64(size.width()) * size.height() > MaxPicturePixels)) {
         fail(error,
-             QStringLiteral("obrázek má %1 × %2 bodů, největší možný je %3 × %3 bodů "
-                            "a %4 megapixelů.")
+             report::tr("the picture has %1 × %2 pixels, the largest possible is %3 × %3 pixels "
+                        "and %4 megapixels.")
                  .arg(number(size.width()), number(size.height()), number(MaxPictureSide),
                       number(MaxPicturePixels / 1'000'000)));
         return std::nullopt;
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        fail(error, QStringLiteral("data obrázku jsou poškozená nebo neúplná."));
+        fail(error, report::tr("the picture data is damaged or incomplete."));
         return std::nullopt;
     }
     return image;

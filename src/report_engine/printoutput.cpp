@@ -17,8 +17,6 @@ namespace report {
 
 namespace {
 
-const QString PrintCaption = QStringLiteral("Tisk");
-
 bool noPrinterAvailable(const QPrinter &printer)
 {
     // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
@@ -82,7 +80,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
     if (pages.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Zvolený rozsah neobsahuje žádnou stranu sestavy.");
+            *error = tr("The chosen range contains no page of the report.");
         return false;
     }
     // The printer's own copies are made by its driver; the others are printed here.
@@ -102,7 +100,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("Tisk na tiskárně \"%1\" nelze zahájit.")
+            *error = tr("Printing on the printer \"%1\" cannot be started.")
                          .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                               : printer.printerName());
         return false;
@@ -131,7 +129,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         *verdict = answer;
     if (!ended || printer.printerState() == QPrinter::Error) {
         if (error)
-            *error = QStringLiteral("Tisk se nepodařilo dokončit.");
+            *error = tr("Printing could not be finished.");
         return false;
     }
     if (answer.outcome == PrintServiceVerdict::Outcome::Refused) {
@@ -161,16 +159,15 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
     if (noPrinterAvailable(printer)) {
         QString details;
         if (!printServiceAnswers(&details))
-            ShowWarning(PrintCaption, QStringLiteral("Tisková služba neodpovídá."),
-                        QStringLiteral("Sestavu nelze vytisknout, protože tisková služba systému "
-                                       "neodpovídá. Vytiskněte ji znovu, až bude služba spuštěna, "
-                                       "nebo ji uložte do souboru PDF."),
+            ShowWarning(tr("Print"), tr("The print service does not respond."),
+                        tr("The report cannot be printed because the system's print service "
+                           "does not respond. Print it again when the service is running, or "
+                           "save it as a PDF file."),
                         details);
         else
-            ShowWarning(PrintCaption, QStringLiteral("Není nainstalována žádná tiskárna."),
-                        QStringLiteral("Sestavu nelze vytisknout, protože v systému není "
-                                       "nainstalována žádná tiskárna. Nainstalujte tiskárnu, nebo "
-                                       "sestavu uložte do souboru PDF."));
+            ShowWarning(tr("Print"), tr("No printer is installed."),
+                        tr("The report cannot be printed because no printer is installed in "
+                           "the system. Install a printer, or save the report as a PDF file."));
         return false;
     }
     if (runForm(makePrintDialog(printer, doc.pageCount(), parent), [](QDialog &, int) {})
@@ -183,12 +180,12 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
             doc, printer, currentPage, &error,
             [&](int printed, int total) { return progress.advance(printed, total); }, &verdict)) {
         if (!error.isEmpty())
-            ShowWarning(PrintCaption, QStringLiteral("Sestavu se nepodařilo vytisknout."), error,
+            ShowWarning(tr("Print"), tr("The report could not be printed."), error,
                         verdict.details);
         return false;
     }
     if (verdict.outcome == PrintServiceVerdict::Outcome::Held)
-        ShowInfoEx(PrintCaption, QStringLiteral("Sestava zatím nebyla vytištěna."), verdict.text,
+        ShowInfoEx(tr("Print"), tr("The report has not been printed yet."), verdict.text,
                    verdict.details);
     return true;
 }

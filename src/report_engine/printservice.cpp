@@ -1,5 +1,7 @@
 #include "printservice.h"
 
+#include "translations.h"
+
 #include <QPrinter>
 
 #include <cerrno>
@@ -36,8 +38,8 @@ PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
     const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
     if (state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED) {
         verdict.outcome = PrintServiceVerdict::Outcome::Held;
-        verdict.text = QStringLiteral("Tiskárna „%1“ je zastavena. Sestava čeká v tiskové frontě "
-                                      "a vytiskne se, až bude tiskárna znovu spuštěna.")
+        verdict.text = tr("The printer “%1” is stopped. The report waits in the print queue and "
+                          "will be printed when the printer is started again.")
                            .arg(printerName);
         verdict.details
             = fromService(cupsGetOption("printer-state-message", dest->num_options, dest->options));
@@ -75,16 +77,16 @@ PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
     verdict.details = serviceText;
     switch (ippStatus) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        verdict.text = QStringLiteral("Tiskárna „%1“ nepřijímá tiskové úlohy. Zvolte jinou "
-                                      "tiskárnu, nebo sestavu uložte do souboru PDF.")
+        verdict.text = tr("The printer “%1” does not accept print jobs. Choose another printer, or "
+                          "save the report as a PDF file.")
                            .arg(printerName);
         break;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        verdict.text = QStringLiteral("Tisková služba neodpovídá. Sestavu vytiskněte znovu, až "
-                                      "bude služba spuštěna, nebo ji uložte do souboru PDF.");
+        verdict.text = tr("The print service does not respond. Print the report again when the "
+                          "service is running, or save it as a PDF file.");
         break;
     default:
-        verdict.text = QStringLiteral("Tisková služba tiskovou úlohu pro tiskárnu „%1“ nepřijala.")
+        verdict.text = tr("The print service did not accept the print job for the printer “%1”.")
                            .arg(printerName);
         break;
     }

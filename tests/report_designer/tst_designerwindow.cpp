@@ -733,6 +733,7 @@ void TestDesignerWindow::readOnlyFolderKeepsTheWork()
         if (probe.open(QIODevice::WriteOnly))
             QSKIP("the immutable folder can still be written");
     }
+    QVERIFY(loadTranslations(resourcePath("Lokalizace/Czech.xml")));
     Job job(path);
     DesignerWindow window(job.report);
     window.show();
@@ -782,6 +783,7 @@ void TestDesignerWindow::closeWithChanges()
     QFETCH(bool, asked);
     QFETCH(bool, closed);
     QFETCH(bool, written);
+    QVERIFY(loadTranslations(resourcePath("Lokalizace/Czech.xml")));
     const QString path = copyTemplate(*m_dir);
     const QByteArray before = readAll(path);
     Job job(path);
@@ -820,6 +822,7 @@ void TestDesignerWindow::keysClose()
 {
     QFETCH(QKeySequence, keys);
     QFETCH(bool, selected);
+    QVERIFY(loadTranslations(resourcePath("Lokalizace/Czech.xml")));
     Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
     DesignerWindow window(job.report);
     window.show();

@@ -1,5 +1,7 @@
 #include "report_engine/barcode.h"
+#include "report_engine/translations.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -57,6 +59,13 @@ class TstBarcode : public QObject
 {
     Q_OBJECT
 private slots:
+    // The messages are checked as a Czech user reads them.
+    void initTestCase()
+    {
+        QVERIFY(loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/Czech.xml"))));
+    }
+
     void typeFromName_data()
     {
         QTest::addColumn<QString>("name");

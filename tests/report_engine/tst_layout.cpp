@@ -4,8 +4,10 @@
 #include <report_engine/layout.h>
 #include <report_engine/painter.h>
 #include <report_engine/report.h>
+#include <report_engine/translations.h>
 #include <report_engine/xmlnode.h>
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
@@ -119,6 +121,13 @@ class TstLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // The messages are checked as a Czech user reads them.
+    void initTestCase()
+    {
+        QVERIFY(loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/Czech.xml"))));
+    }
+
     void xmlKeepsWhatTheEngineDoesNotKnow()
     {
         const QByteArray xml

@@ -1,6 +1,8 @@
 #include "report_engine/picture.h"
+#include "report_engine/translations.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -82,6 +84,13 @@ class TstPicture : public QObject
 {
     Q_OBJECT
 private slots:
+    // The messages are checked as a Czech user reads them.
+    void initTestCase()
+    {
+        QVERIFY(loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/Czech.xml"))));
+    }
+
     void decoded_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -522,8 +522,8 @@ void TestPreview::printWithoutPrinter()
     child<QToolButton>(window, "Print")->click();
     QCOMPARE(answers.requests.size(), 1);
     // Which of the two the machine gives depends on whether its print service runs.
-    const QStringList reasons {QStringLiteral("Není nainstalována žádná tiskárna."),
-                               QStringLiteral("Tisková služba neodpovídá.")};
+    const QStringList reasons {QStringLiteral("No printer is installed."),
+                               QStringLiteral("The print service does not respond.")};
     QVERIFY2(reasons.contains(answers.requests[0].title), qPrintable(answers.requests[0].title));
     QVERIFY(window.isVisible());
 }

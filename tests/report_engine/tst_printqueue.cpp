@@ -1,5 +1,6 @@
 #include "report_engine/printoutput.h"
 #include "report_engine/printservice.h"
+#include "report_engine/translations.h"
 #include "sampledocs.h"
 #include "utilities/dialogseam.h"
 
@@ -405,6 +406,10 @@ int main(int argc, char *argv[])
     // Before the first call into libcups, which reads it once.
     qputenv("CUPS_SERVER", serviceRoot().filePath(QStringLiteral("cups.sock")).toLocal8Bit());
     QApplication app(argc, argv);
+    // The messages are checked as a Czech user reads them.
+    if (!loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/Czech.xml"))))
+        return 1;
     TestPrintMessages messages;
     TestPrintQueue queue;
     const int failedMessages = QTest::qExec(&messages, argc, argv);
