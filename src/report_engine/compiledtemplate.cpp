@@ -1,6 +1,7 @@
 #include "compiledtemplate.h"
 
 #include "picture.h"
+#include "translations.h"
 
 #include <QHash>
 #include <optional>
@@ -188,7 +189,7 @@ public:
         for (const XmlNode *pageNode : root.elements(QStringLiteral("page")))
             m_compiled.pages.append(page(*pageNode));
         if (m_compiled.pages.isEmpty())
-            m_compiled.problems.append(QStringLiteral("Předloha neobsahuje žádnou stránku."));
+            m_compiled.problems.append(report::tr("The template contains no page."));
         return std::move(m_compiled);
     }
 
@@ -218,7 +219,7 @@ private:
         band.type = bandTypeFromName(bandNode.attribute(QStringLiteral("type")));
         band.name = bandNode.attribute(QStringLiteral("name"));
         if (band.type == BandType::Unknown) {
-            m_compiled.problems.append(QStringLiteral("Neznámý druh pásu \"%1\" byl vynechán.")
+            m_compiled.problems.append(report::tr("The unknown band kind \"%1\" was left out.")
                                            .arg(bandNode.attribute(QStringLiteral("type"))));
             return std::nullopt;
         }
@@ -288,7 +289,7 @@ private:
         object.boldWhen = conditionExpression(objectNode, "boldWhen");
         if (!object.boldWhen.error().isEmpty())
             m_compiled.problems.append(
-                QStringLiteral("Podmínka tučného písma: %1").arg(object.boldWhen.error()));
+                report::tr("Bold font condition: %1").arg(object.boldWhen.error()));
     }
 
     // The index of a picture's image, decoded once however many objects show it; -1 when it

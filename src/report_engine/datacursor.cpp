@@ -1,4 +1,5 @@
 #include "datacursor.h"
+#include "translations.h"
 
 #include <dataset/memtable.h>
 
@@ -55,7 +56,7 @@ void DataCursor::setPage(const PageSpec &page, int master, int detail, QStringLi
     if (masterBand && !masterBand->dataset.isEmpty()
         && !m_data.datasets.contains(masterBand->dataset))
         errors.append(
-            QStringLiteral("Zdroj dat \"%1\" není k dispozici.").arg(masterBand->dataset));
+            report::tr("The data source \"%1\" is not available.").arg(masterBand->dataset));
     // Names are resolved once, here, for the whole job.
     for (const BandSpec &b : page.bands) {
         b.condition.bind(*this);
@@ -80,8 +81,7 @@ void DataCursor::buildDetailIndex(const BandSpec &detail, const dataset::MemTabl
     }
     const int f = details.fieldIndex(detail.detailField);
     if (f < 0) {
-        errors.append(QStringLiteral("Pole \"%1\" pro spojení s hlavním záznamem "
-                                     "nebylo nalezeno.")
+        errors.append(report::tr("The field \"%1\" linking to the master record was not found.")
                           .arg(detail.detailField));
         return;
     }
