@@ -2,6 +2,7 @@
 
 #include "compiledtemplate.h"
 #include "expression.h"
+#include "translations.h"
 
 #include "utilities/safefilewriter.h"
 
@@ -15,20 +16,20 @@ std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QBy
 {
     auto fail = [&](const QString &why) -> std::optional<XmlNode> {
         if (error)
-            *error = QStringLiteral("Předlohu tisku \"%1\" nelze načíst: %2").arg(path, why);
+            *error = report::tr("The report template \"%1\" cannot be loaded: %2").arg(path, why);
         return std::nullopt;
     };
     const QFileInfo info(path);
     if (!info.isFile())
-        return fail(QStringLiteral("soubor neexistuje."));
+        return fail(report::tr("the file does not exist."));
     // Checked before reading, so that a huge file is never read into memory.
     if (info.size() > MaxTemplateBytes)
-        return fail(QStringLiteral("soubor je příliš velký."));
+        return fail(report::tr("the file is too large."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (details)
             *details = file.errorString();
-        return fail(QStringLiteral("soubor nelze otevřít pro čtení."));
+        return fail(report::tr("the file cannot be opened for reading."));
     }
     const QByteArray data = file.read(MaxTemplateBytes + 1);
     QString why;
@@ -36,7 +37,7 @@ std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QBy
     if (!root)
         return fail(why);
     if (root->name != QLatin1String("report"))
-        return fail(QStringLiteral("soubor není předlohou tisku tohoto programu."));
+        return fail(report::tr("the file is not a report template of this program."));
     if (bytes)
         *bytes = data;
     return root;

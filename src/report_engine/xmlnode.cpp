@@ -1,5 +1,7 @@
 #include "xmlnode.h"
 
+#include "translations.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -86,9 +88,9 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
         return std::nullopt;
     };
     if (data.size() > MaxTemplateBytes)
-        return fail(QStringLiteral("Soubor je příliš velký."));
+        return fail(report::tr("The file is too large."));
     if (data.trimmed().isEmpty())
-        return fail(QStringLiteral("Soubor je prázdný."));
+        return fail(report::tr("The file is empty."));
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     XmlNode root;
@@ -99,18 +101,18 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
         switch (token) {
         case QXmlStreamReader::DTD:
             // Entities could expand without end or name outside files.
-            return fail(QStringLiteral("Soubor obsahuje definici typu dokumentu (DTD), kterou "
-                                       "předloha obsahovat nesmí."));
+            return fail(report::tr("The file contains a document type definition (DTD), which a "
+                                   "template must not contain."));
         case QXmlStreamReader::StartElement: {
             if (stack.size() >= MaxTemplateDepth)
-                return fail(QStringLiteral("Prvky souboru jsou vnořené příliš hluboko."));
+                return fail(report::tr("The file's elements are nested too deeply."));
             XmlNode node;
             node.name = reader.qualifiedName().toString();
             for (const QXmlStreamAttribute &a : reader.attributes())
                 node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
             if (stack.isEmpty()) {
                 if (haveRoot)
-                    return fail(QStringLiteral("Soubor má více než jeden kořenový prvek."));
+                    return fail(report::tr("The file has more than one root element."));
                 root = std::move(node);
                 haveRoot = true;
                 stack.append(&root);
@@ -144,7 +146,7 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
             break;
         }
         case QXmlStreamReader::EntityReference:
-            return fail(QStringLiteral("Soubor obsahuje neznámou entitu \"%1\".")
+            return fail(report::tr("The file contains an unknown entity \"%1\".")
                             .arg(reader.name().toString()));
         default:
             break;
@@ -153,12 +155,12 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
     if (reader.hasError()) {
         if (details)
             *details = reader.errorString();
-        return fail(QStringLiteral("Soubor není platný XML dokument (řádek %1, sloupec %2).")
+        return fail(report::tr("The file is not a valid XML document (line %1, column %2).")
                         .arg(reader.lineNumber())
                         .arg(reader.columnNumber()));
     }
     if (!haveRoot)
-        return fail(QStringLiteral("Soubor je prázdný."));
+        return fail(report::tr("The file is empty."));
     return root;
 }
 

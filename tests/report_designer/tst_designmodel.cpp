@@ -831,6 +831,8 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        QVERIFY(loadTranslations(QStringLiteral(SHIPPED_TEMPLATES_DIR "/Lokalizace/Czech.xml")));
+        const auto restore = qScopeGuard([] { clearTranslations(); });
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("t.fr3"));
         if (!content.isEmpty())
