@@ -1,4 +1,5 @@
 #include "expression.h"
+#include "translations.h"
 
 #include "dataset/numberformat.h"
 
@@ -78,16 +79,16 @@ struct ParseError
 
 QString errorText(qsizetype position, const QString &message)
 {
-    return QStringLiteral("Chyba ve výrazu na pozici %1: %2").arg(position + 1).arg(message);
+    return report::tr("Error in the expression at position %1: %2").arg(position + 1).arg(message);
 }
 
 QString argumentsText(int n)
 {
+    // No function takes more than three, so the Czech and Slovak plural for five and more is
+    // never needed.
     if (n == 1)
-        return QStringLiteral("1 argument");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("%1 argumenty").arg(n);
-    return QStringLiteral("%1 argumentů").arg(n);
+        return report::tr("1 argument");
+    return report::tr("%1 arguments").arg(n);
 }
 
 bool isNameStart(QChar c)
@@ -500,7 +501,7 @@ private:
 
     [[noreturn]] void unexpected()
     {
-        fail(m_pos, QStringLiteral("neočekávaný znak „%1“").arg(m_text[m_pos]));
+        fail(m_pos, report::tr("unexpected character “%1”").arg(m_text[m_pos]));
     }
 
     // Every level of brackets, calls and unary operators counts, which bounds the recursion
@@ -509,7 +510,7 @@ private:
     {
         if (++m_depth > maxNesting)
             fail(position,
-                 QStringLiteral("výraz je vnořen hlouběji než %1 úrovní").arg(maxNesting));
+                 report::tr("the expression is nested deeper than %1 levels").arg(maxNesting));
     }
     void leave() { --m_depth; }
 
@@ -674,7 +675,7 @@ private:
             NodePtr inner = orExpression();
             skipSpace();
             if (current() != QLatin1Char(')'))
-                fail(m_pos, QStringLiteral("očekávána pravá závorka „)“"));
+                fail(m_pos, report::tr("closing parenthesis “)” expected"));
             ++m_pos;
             leave();
             return inner;
@@ -688,7 +689,7 @@ private:
         if (!atEnd() && isNameStart(c))
             return nameOrCall();
         if (atEnd() || c == QLatin1Char(')') || c == QLatin1Char(','))
-            fail(m_pos, QStringLiteral("očekáván výraz"));
+            fail(m_pos, report::tr("expression expected"));
         unexpected();
     }
 
@@ -717,8 +718,8 @@ private:
             ++m_pos;
         }
         fail(start,
-             quote == QLatin1Char('\'') ? QStringLiteral("neukončený text (chybí „'“)")
-                                        : QStringLiteral("neukončený název (chybí „\"“)"));
+             quote == QLatin1Char('\'') ? report::tr("unterminated text (“'” is missing)")
+                                        : report::tr("unterminated name (“\"” is missing)"));
     }
 
     NodePtr number()
@@ -765,7 +766,7 @@ private:
         else if (!atEnd() && isNameStart(current()))
             node->name = name();
         else
-            fail(m_pos, QStringLiteral("očekáván název pole v uvozovkách"));
+            fail(m_pos, report::tr("field name in quotation marks expected"));
         return node;
     }
 
@@ -791,7 +792,7 @@ private:
                 NodePtr node = fieldAfterDot(first);
                 skipSpace();
                 if (current() != QLatin1Char('>'))
-                    fail(m_pos, QStringLiteral("očekáváno „>“"));
+                    fail(m_pos, report::tr("“>” expected"));
                 ++m_pos;
                 return node;
             }
@@ -802,7 +803,7 @@ private:
                 return variable(m_text.mid(start, close - start).trimmed());
             }
         }
-        fail(open, QStringLiteral("po „<“ očekáván název pole nebo proměnné a „>“"));
+        fail(open, report::tr("a field or variable name and “>” expected after “<”"));
     }
 
     NodePtr nameOrCall()
@@ -811,7 +812,7 @@ private:
         const QString word = name();
         if (word.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0
             || word.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
-            fail(start, QStringLiteral("očekáván výraz"));
+            fail(start, report::tr("expression expected"));
         if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return constant(QVariant(true));
         if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -836,11 +837,11 @@ private:
                 info = &f;
         }
         if (!info)
-            fail(start, QStringLiteral("neznámá funkce „%1“").arg(word));
+            fail(start, report::tr("unknown function “%1”").arg(word));
         if (info->aggregate && m_inAggregate) {
             // Each level would run over all rows again for every row of the level above.
             fail(start,
-                 QStringLiteral("souhrnná funkce %1 nemůže být uvnitř jiné souhrnné funkce")
+                 report::tr("the aggregate function %1 cannot be inside another aggregate function")
                      .arg(QLatin1String(info->name)));
         }
         enter(start);
@@ -864,16 +865,16 @@ private:
         }
         skipSpace();
         if (current() != QLatin1Char(')'))
-            fail(m_pos, QStringLiteral("očekávána pravá závorka „)“ nebo čárka"));
+            fail(m_pos, report::tr("closing parenthesis “)” or comma expected"));
         ++m_pos;
         const int count = int(node->children.size());
         const int most = info->arguments + (info->aggregate ? 1 : 0);
         if (count < info->arguments || count > most) {
             const QString expected = most == info->arguments
                 ? argumentsText(most)
-                : QStringLiteral("%1 až %2").arg(info->arguments).arg(argumentsText(most));
+                : report::tr("%1 to %2").arg(info->arguments).arg(argumentsText(most));
             fail(start,
-                 QStringLiteral("funkce %1 potřebuje %2").arg(QLatin1String(info->name), expected));
+                 report::tr("function %1 needs %2").arg(QLatin1String(info->name), expected));
         }
         if (count > info->arguments) {
             // The band is named, not computed: COUNT(MasterData1) or COUNT('MasterData1').
@@ -883,7 +884,7 @@ private:
             else if (band.kind == Node::Kind::Constant && typeOf(band.value) == Type::Text)
                 node->source = band.value.toString();
             else
-                fail(positions.back(), QStringLiteral("očekáván název pásu"));
+                fail(positions.back(), report::tr("band name expected"));
             node->children.pop_back();
         }
         m_inAggregate = outerAggregate;
@@ -1116,9 +1117,9 @@ Expression Expression::parse(const QString &source)
 {
     Expression expression;
     if (source.size() > maxSourceLength) {
-        expression.m_error
-            = errorText(maxSourceLength,
-                        QStringLiteral("výraz je delší než %1 znaků").arg(QLatin1String("10 000")));
+        expression.m_error = errorText(
+            maxSourceLength,
+            report::tr("the expression is longer than %1 characters").arg(QLatin1String("10 000")));
         return expression;
     }
     try {

@@ -1,6 +1,8 @@
 #include "report_engine/expression.h"
+#include "report_engine/translations.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTest>
 
 using namespace report;
@@ -106,6 +108,13 @@ class TstExpression : public QObject
 {
     Q_OBJECT
 private slots:
+    // The messages are checked as a Czech user reads them.
+    void initTestCase()
+    {
+        QVERIFY(loadTranslations(QDir::cleanPath(
+            QStringLiteral(TEST_DATA_DIR "/../../../resources/Lokalizace/Czech.xml"))));
+    }
+
     void evaluate_data()
     {
         QTest::addColumn<QString>("source");
