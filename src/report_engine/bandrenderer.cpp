@@ -125,7 +125,7 @@ void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
         break;
     case ObjectSpec::Kind::Picture: {
         if (object.picture < 0) {
-            renderMarker(object, QStringLiteral("‹obrázek nelze načíst›"), result);
+            renderMarker(object, report::tr("‹the picture cannot be loaded›"), result);
             break;
         }
         Item item = boxItem(Item::Kind::Picture, object, object.style);
@@ -168,8 +168,7 @@ void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
         return; // nothing to encode: the place stays empty, as for an empty text
     const std::optional<BarcodeType> type = barcodeTypeFromName(object.barcodeType);
     if (!type) {
-        renderMarker(object,
-                     QStringLiteral("‹neznámý druh čárového kódu \"%1\"›").arg(object.barcodeType),
+        renderMarker(object, report::tr("‹unknown bar code kind \"%1\"›").arg(object.barcodeType),
                      result);
         return;
     }
