@@ -522,7 +522,7 @@ bool PreviewWindow::exportPdf()
                                         report::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
+    storeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
     QString error;
     RunProgress progress(report::tr("Export to PDF"), this);
     const bool written
@@ -575,7 +575,7 @@ void PreviewWindow::saveSettings()
         zoom = QStringLiteral("PageWidth");
     QHash<QString, QString> values = windowGeometrySettings(*this);
     values.insert(QStringLiteral("Zoom"), zoom);
-    writeSettings(Section, values);
+    storeSettings(Section, values);
 }
 
 void PreviewWindow::done(int result)
