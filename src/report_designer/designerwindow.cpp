@@ -749,7 +749,7 @@ void DesignerWindow::saveSettings()
     values.insert(QStringLiteral("GridSnap"),
                   grid.snap ? QStringLiteral("1") : QStringLiteral("0"));
     values.insert(QStringLiteral("Zoom"), zoom);
-    writeSettings(Section, values);
+    storeSettings(Section, values);
 }
 
 void runDesigner(const Report &report, QWidget *parent)

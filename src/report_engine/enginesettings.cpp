@@ -1,6 +1,8 @@
 #include "enginesettings.h"
 
+#include "translations.h"
 #include "utilities/inifile.h"
+#include "utilities/messages.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -48,7 +50,8 @@ QString readSetting(const QString &section, const QString &key, const QString &d
     }
 }
 
-bool writeSettings(const QString &section, const QHash<QString, QString> &values)
+bool writeSettings(const QString &section, const QHash<QString, QString> &values, QString *error,
+                   QString *details)
 {
     if (fileNameSetting().isEmpty()) {
         QHash<QString, QString> &kept = memory()[section];
@@ -59,15 +62,30 @@ bool writeSettings(const QString &section, const QHash<QString, QString> &values
     try {
         IniFile ini(fileNameSetting());
         // A file it refused to read (a FIFO, a folder, a huge file) is left alone: not written.
-        if (!ini.refusal().isEmpty())
+        if (!ini.refusal().isEmpty()) {
+            if (error)
+                *error = ini.refusal();
             return false;
+        }
         for (auto it = values.begin(); it != values.end(); ++it)
             ini.writeString(section, it.key(), it.value());
         ini.save();
         return true;
-    } catch (const IniError &) {
-        return false;
+    } catch (const IniError &e) {
+        return e.report(error, details);
     }
+}
+
+void storeSettings(const QString &section, const QHash<QString, QString> &values)
+{
+    static bool said = false;
+    QString error;
+    QString details;
+    if (writeSettings(section, values, &error, &details) || said)
+        return;
+    said = true;
+    ShowWarning(tr("Settings"), tr("The settings of the print windows were not saved."), error,
+                details);
 }
 
 void restoreWindowGeometry(QWidget &window, const QString &section, double fraction, QSize minimum)

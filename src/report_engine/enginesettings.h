@@ -18,8 +18,12 @@ QString settingsFile();
 QString readSetting(const QString &section, const QString &key, const QString &defaultValue = {});
 
 // Writes the values into a section, keeping everything else in the file. False when the file
-// cannot be written: the engine's windows carry on without remembering.
-bool writeSettings(const QString &section, const QHash<QString, QString> &values);
+// cannot be written, with the Czech reason in `error` and the system's text in `details`.
+bool writeSettings(const QString &section, const QHash<QString, QString> &values,
+                   QString *error = nullptr, QString *details = nullptr);
+// writeSettings for the engine's windows: they carry on without remembering, and a file that
+// cannot be written (a full disk, a read-only program folder) is said once per run.
+void storeSettings(const QString &section, const QHash<QString, QString> &values);
 
 // A window's size, position and maximised state from `section`: a default size of `fraction` of
 // its screen, never below `minimum`; a position on a screen that is gone is not used.

@@ -522,16 +522,20 @@ bool PreviewWindow::exportPdf()
                                         report::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return false;
-    writeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
+    storeSettings(Section, {{QStringLiteral("PdfFolder"), QFileInfo(path).absolutePath()}});
     QString error;
+    QString details;
+    // A stopped or failed export must not leave an earlier "saved" in the status line.
+    m_status->clear();
     RunProgress progress(report::tr("Export to PDF"), this);
     const bool written
-        = writePdf(document(), path, m_pdfCreator, &error, nullptr,
+        = writePdf(document(), path, m_pdfCreator, &error, &details,
                    [&](int done, int total) { return progress.advance(done, total); });
     if (written)
         m_status->setText(report::tr("PDF saved: %1").arg(QDir::toNativeSeparators(path)));
     else if (!error.isEmpty())
-        ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error);
+        ShowWarning(report::tr("Export to PDF"), report::tr("The PDF file was not saved."), error,
+                    details);
     return written;
 }
 
@@ -575,7 +579,7 @@ void PreviewWindow::saveSettings()
         zoom = QStringLiteral("PageWidth");
     QHash<QString, QString> values = windowGeometrySettings(*this);
     values.insert(QStringLiteral("Zoom"), zoom);
-    writeSettings(Section, values);
+    storeSettings(Section, values);
 }
 
 void PreviewWindow::done(int result)

@@ -1,4 +1,5 @@
 #include "report_engine/enginesettings.h"
+#include "utilities/dialogseam.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,27 @@ private slots:
             QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  written ? QStringList {"FRKonfig.ini"} : QStringList {});
+    }
+
+    // The windows' settings that cannot be written are said in Czech, naming the file, with the
+    // system's words in the details; once per run, not at every window closed.
+    void windowSettingsNotWrittenSaidOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("chybi/FRKonfig.ini");
+        setSettingsFile(path);
+        QList<DialogRequest> shown;
+        setDialogInterceptor([&](const DialogRequest &r) {
+            shown << r;
+            return DialogAnswer {1, {}};
+        });
+        storeSettings("Okno", {{"Width", "640"}});
+        storeSettings("Okno", {{"Width", "800"}});
+        setDialogInterceptor({});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, QString("warning"));
+        QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(shown[0].text));
+        QVERIFY(!shown[0].expandedText.isEmpty());
     }
 };
 

@@ -436,6 +436,18 @@ void TestPreview::exportPdf()
     SAMPLE_RUN_TOOL(text, "pdftotext", "-layout", path, "-");
     QVERIFY2(text.contains(QStringLiteral("Strana 1 z 3")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Obsah strany 3")), qPrintable(text));
+
+    // A later export that fails says why, the system's words in the details, and takes back
+    // the earlier "saved".
+    answers.requests.clear();
+    answers.answer = {ModalResult::Ok, m_dir->filePath(QStringLiteral("chybí/náhled.pdf"))};
+    child<QToolButton>(window, "ExportPdf")->click();
+    QCOMPARE(answers.requests.size(), 2);
+    QCOMPARE(answers.requests[1].icon, QStringLiteral("warning"));
+    QVERIFY2(answers.requests[1].text.contains(QStringLiteral("neexistuje")),
+             qPrintable(answers.requests[1].text));
+    QVERIFY(!answers.requests[1].expandedText.isEmpty());
+    QVERIFY(child<QLabel>(window, "Status")->text().isEmpty());
 }
 
 void TestPreview::pdfProposal_data()
