@@ -99,13 +99,14 @@ struct FloorPage
 
 constexpr double Units = report::TextUnitsPerMm;
 
-std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<report::FontSpec> &fonts)
+std::vector<FloorPage> floorPages(const report::Document &doc,
+                                  std::vector<report::FontDescription> &fonts)
 {
-    auto fontIndex = [&](const report::FontSpec &fontSpec) {
-        const auto it = std::find(fonts.begin(), fonts.end(), fontSpec);
+    auto fontIndex = [&](const report::FontDescription &fontDescription) {
+        const auto it = std::find(fonts.begin(), fonts.end(), fontDescription);
         if (it != fonts.end())
             return int(it - fonts.begin());
-        fonts.push_back(fontSpec);
+        fonts.push_back(fontDescription);
         return int(fonts.size()) - 1;
     };
     std::vector<FloorPage> pages;
@@ -137,7 +138,7 @@ std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<repor
                 out.texts.push_back({fontIndex(style.font), style.color,
                                      report::lineText(doc, item, line),
                                      QPointF(line.x, line.y) * Units});
-            const report::FrameSpec &f = style.frame;
+            const report::FrameStyle &f = style.frame;
             if (f.any() && f.widthMm > 0) {
                 const QPen pen(f.color, f.widthMm * Units, Qt::SolidLine, Qt::SquareCap);
                 if (f.left)
@@ -157,7 +158,8 @@ std::vector<FloorPage> floorPages(const report::Document &doc, std::vector<repor
 
 // The least any PDF output of these pages costs: one transform per page, a font set only when
 // it changes, no save/restore.
-void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::FontSpec> &fontSpecs,
+void drawFloor(const std::vector<FloorPage> &pages,
+               const std::vector<report::FontDescription> &fontDescriptions,
                const QString &fileName)
 {
     constexpr int dpi = 1200;
@@ -168,8 +170,8 @@ void drawFloor(const std::vector<FloorPage> &pages, const std::vector<report::Fo
     writer.setResolution(dpi);
     writer.setPageLayout(report::pageLayoutFor(pages.empty() ? QSizeF(210, 297) : pages[0].sizeMm));
     std::vector<QFont> fonts;
-    for (const report::FontSpec &fontSpec : fontSpecs)
-        fonts.push_back(report::textUnitFont(fontSpec, dpi));
+    for (const report::FontDescription &fontDescription : fontDescriptions)
+        fonts.push_back(report::textUnitFont(fontDescription, dpi));
     QPainter painter(&writer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -204,9 +206,9 @@ void warmUp(const QString &dir)
     QPdfWriter writer(dir + QStringLiteral("/warmup.pdf"));
     QPainter painter(&writer);
     for (bool bold : {false, true}) {
-        report::FontSpec fontSpec;
-        fontSpec.bold = bold;
-        painter.setFont(report::textUnitFont(fontSpec, writer.logicalDpiY()));
+        report::FontDescription fontDescription;
+        fontDescription.bold = bold;
+        painter.setFont(report::textUnitFont(fontDescription, writer.logicalDpiY()));
         painter.drawText(QPointF(100, 100), QStringLiteral("Příliš žluťoučký kůň 0123456789"));
     }
 }
@@ -291,7 +293,7 @@ public:
             const double layout = bench::seconds([&] { again->runToEnd(); });
             if (qEnvironmentVariableIsSet("BENCH_REPORT_TRACE"))
                 std::fprintf(stderr, "layout alone: %.3f s\n", layout);
-            std::vector<report::FontSpec> fonts;
+            std::vector<report::FontDescription> fonts;
             const std::vector<FloorPage> pages = floorPages(again->document(), fonts);
             if (int(pages.size()) != m_result.pages)
                 qFatal("the floor has %d pages, the engine %d", int(pages.size()), m_result.pages);

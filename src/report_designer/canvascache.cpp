@@ -130,11 +130,11 @@ bool CanvasCache::exists(ObjectRef ref) const
 
 void CanvasCache::rebuild()
 {
-    const TemplateSpec compiled = compileTemplate(m_model->xml());
+    const CompiledTemplate compiled = compileTemplate(m_model->xml());
     doc = std::make_unique<Document>();
     for (const QImage &image : compiled.pictures)
         doc->addPicture(image);
-    const PageSpec *page = compiled.pages.isEmpty() ? nullptr : &compiled.pages.first();
+    const CompiledPage *page = compiled.pages.isEmpty() ? nullptr : &compiled.pages.first();
     if (page) {
         paperMm = page->size;
         marginsMm = page->margins;
@@ -147,7 +147,7 @@ void CanvasCache::rebuild()
     }
     bands.clear();
     // The compiler leaves out bands of an unknown type; the others come in the model's order.
-    int compiledBand = 0;
+    int nextCompiledBand = 0;
     for (int b = 0; b < m_model->bandCount(); ++b) {
         Band band;
         band.type = m_model->bandType(b);
@@ -166,9 +166,9 @@ void CanvasCache::rebuild()
             band.caption += QStringLiteral(" (%1)").arg(dataset);
         if (!band.visible)
             band.caption += QStringLiteral(" – ") + report::tr("hidden");
-        const BandSpec *spec = nullptr;
-        if (band.type != BandType::Unknown && page && compiledBand < page->bands.size())
-            spec = &page->bands[compiledBand++];
+        const CompiledBand *compiledBand = nullptr;
+        if (band.type != BandType::Unknown && page && nextCompiledBand < page->bands.size())
+            compiledBand = &page->bands[nextCompiledBand++];
         // The model and the compiler take a band's objects by the same rule (isObjectElement),
         // so the n-th object of one is the n-th of the other; an object of another kind there
         // would be drawn as an outline only.
@@ -178,8 +178,9 @@ void CanvasCache::rebuild()
             object.kind = m_model->objectKind(ref);
             object.rect = m_model->objectRect(ref);
             const ObjectKindInfo *info = objectKindInfo(object.kind);
-            if (spec && i < spec->objects.size() && info && spec->objects[i].kind == info->kind)
-                draw(object, ref, spec->objects[i]);
+            if (compiledBand && i < compiledBand->objects.size() && info
+                && compiledBand->objects[i].kind == info->kind)
+                draw(object, ref, compiledBand->objects[i]);
             band.objects.append(object);
         }
         bands.append(band);
@@ -192,58 +193,58 @@ void CanvasCache::rebuild()
     });
 }
 
-void CanvasCache::draw(Object &object, ObjectRef ref, const ObjectSpec &spec)
+void CanvasCache::draw(Object &object, ObjectRef ref, const CompiledObject &compiledObject)
 {
     Item item;
     item.rect = object.rect;
-    Style style = spec.style;
+    Style style = compiledObject.style;
     QString source;
     object.framed = style.frame.any() && style.frame.widthMm > 0;
-    switch (spec.kind) {
-    case ObjectSpec::Kind::Text:
+    switch (compiledObject.kind) {
+    case CompiledObject::Kind::Text:
         source = m_model->objectText(ref);
         item.kind = Item::Kind::Text;
-        placeText(item, spec, style, source);
+        placeText(item, compiledObject, style, source);
         break;
-    case ObjectSpec::Kind::Line:
+    case CompiledObject::Kind::Line:
         item.kind = Item::Kind::Line;
         object.framed = style.frame.widthMm > 0;
         break;
-    case ObjectSpec::Kind::Rect:
+    case CompiledObject::Kind::Rect:
         item.kind = Item::Kind::Rect;
         break;
-    case ObjectSpec::Kind::Picture:
-        if (spec.picture < 0) {
+    case CompiledObject::Kind::Picture:
+        if (compiledObject.picture < 0) {
             // A picture not chosen yet is no fault; it only says how to choose one.
             const bool empty = m_model->objectText(ref).trimmed().isEmpty();
             Style marker = style;
             marker.color = empty ? QColor(Qt::darkGray) : QColor(Qt::red);
             marker.font.sizePt = 7;
             item.kind = Item::Kind::Text;
-            placeText(item, spec, marker,
+            placeText(item, compiledObject, marker,
                       empty ? report::tr("no picture: double-click to choose a file")
                             : report::tr("picture cannot be read"));
             style = marker;
             break;
         }
         item.kind = Item::Kind::Picture;
-        item.resource = spec.picture;
-        if (spec.keepAspect) {
-            const QSizeF size = QSizeF(doc->picture(spec.picture).size())
+        item.resource = compiledObject.picture;
+        if (compiledObject.keepAspect) {
+            const QSizeF size = QSizeF(doc->picture(compiledObject.picture).size())
                                     .scaled(object.rect.size(), Qt::KeepAspectRatio);
             item.rect = QRectF(object.rect.topLeft(), size);
         }
         break;
-    case ObjectSpec::Kind::CheckBox:
+    case CompiledObject::Kind::CheckBox:
         source = m_model->objectAttribute(ref, QStringLiteral("value"));
         item.kind = Item::Kind::CheckBox;
         break;
-    case ObjectSpec::Kind::Barcode:
+    case CompiledObject::Kind::Barcode:
         source = m_model->objectAttribute(ref, QStringLiteral("value"));
         item.kind = Item::Kind::BarCode;
         item.resource = doc->addBarcode(placeholderBarcode(
             object.rect.size(),
-            spec.barcodeType.compare(QLatin1String("qr"), Qt::CaseInsensitive) == 0));
+            compiledObject.barcodeType.compare(QLatin1String("qr"), Qt::CaseInsensitive) == 0));
         break;
     }
     object.problem = problemOf(source);
@@ -253,15 +254,15 @@ void CanvasCache::draw(Object &object, ObjectRef ref, const ObjectSpec &spec)
     object.page = doc->pageCount() - 1;
 }
 
-void CanvasCache::placeText(Item &item, const ObjectSpec &spec, const Style &style,
+void CanvasCache::placeText(Item &item, const CompiledObject &compiledObject, const Style &style,
                             const QString &text)
 {
     const TextMeasurer::Font &font = m_measurer.font(style.font);
-    const double width = std::max(0.0, item.rect.width() - 2 * spec.padding);
+    const double width = std::max(0.0, item.rect.width() - 2 * compiledObject.padding);
     const QStringList lines
-        = text.isEmpty() ? QStringList() : m_measurer.lines(font, text, width, spec.wrap);
+        = text.isEmpty() ? QStringList() : m_measurer.lines(font, text, width, compiledObject.wrap);
     // A source longer than its box starts at the top, so its beginning stays readable.
-    placeLines(item, lines, m_measurer, font, spec.padding, spec.align, true);
+    placeLines(item, lines, m_measurer, font, compiledObject.padding, compiledObject.align, true);
 }
 
 // Why the expressions of a text or value would not print their value; empty when fine.

@@ -62,8 +62,9 @@ public:
 
 private:
     void rebuild();
-    void draw(Object &object, ObjectRef ref, const ObjectSpec &spec);
-    void placeText(Item &item, const ObjectSpec &spec, const Style &style, const QString &text);
+    void draw(Object &object, ObjectRef ref, const CompiledObject &compiledObject);
+    void placeText(Item &item, const CompiledObject &compiledObject, const Style &style,
+                   const QString &text);
     QString problemOf(const QString &source) const;
 
     const DesignModel *m_model;

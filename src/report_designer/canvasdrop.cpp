@@ -58,7 +58,7 @@ QRectF CanvasDrop::dropRect(int at, QPointF pos) const
 {
     QPointF corner = d.snapper.toGrid(d.geometry.mmFromView(at, pos));
     corner = {std::max(0.0, corner.x()), std::max(0.0, corner.y())};
-    return QRectF(corner, objectKindInfo(ObjectSpec::Kind::Text).defaultSize);
+    return QRectF(corner, objectKindInfo(CompiledObject::Kind::Text).defaultSize);
 }
 
 void CanvasDrop::show(int at, const QRectF &rect)

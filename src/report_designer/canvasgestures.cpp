@@ -175,7 +175,7 @@ QRectF CanvasGestures::insertRect(QPointF pos) const
     const QPointF b = d.snapper.toGrid(d.geometry.mmFromView(pressBand, pos));
     if ((pos - pressPos).manhattanLength() < QApplication::startDragDistance()) {
         const ObjectKindInfo *info = objectKindInfo(d.insertKind);
-        return {a, (info ? *info : objectKindInfo(ObjectSpec::Kind::Text)).defaultSize};
+        return {a, (info ? *info : objectKindInfo(CompiledObject::Kind::Text)).defaultSize};
     }
     if (d.insertKind == QLatin1String("line"))
         return {a, b};

@@ -32,9 +32,9 @@ namespace report {
 
 namespace {
 
-const QString Text = QLatin1String(objectKindInfo(ObjectSpec::Kind::Text).element);
-const QString Rect = QLatin1String(objectKindInfo(ObjectSpec::Kind::Rect).element);
-const QString Picture = QLatin1String(objectKindInfo(ObjectSpec::Kind::Picture).element);
+const QString Text = QLatin1String(objectKindInfo(CompiledObject::Kind::Text).element);
+const QString Rect = QLatin1String(objectKindInfo(CompiledObject::Kind::Rect).element);
+const QString Picture = QLatin1String(objectKindInfo(CompiledObject::Kind::Picture).element);
 
 QString number(double value)
 {

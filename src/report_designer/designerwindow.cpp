@@ -458,12 +458,12 @@ void DesignerWindow::Private::buildToolBars()
          {"AlignLeft", "AlignHCenter", "AlignRight", "AlignTop", "AlignVCenter", "AlignBottom",
           nullptr, "DistributeHorizontally", "DistributeVertically"}},
     };
-    for (const auto &spec : bars) {
-        QToolBar *bar = window->addToolBar(report::tr(spec.title));
-        bar->setObjectName(QLatin1String(spec.name));
-        if (spec.actions.isEmpty())
+    for (const auto &def : bars) {
+        QToolBar *bar = window->addToolBar(report::tr(def.title));
+        bar->setObjectName(QLatin1String(def.name));
+        if (def.actions.isEmpty())
             bar->addActions(insertGroup->actions());
-        for (const char *name : spec.actions) {
+        for (const char *name : def.actions) {
             if (name)
                 bar->addAction(actions.value(QLatin1String(name)));
             else

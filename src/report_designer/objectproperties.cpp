@@ -17,7 +17,7 @@ QStringList allObjects()
     return kinds;
 }
 
-QString kind(ObjectSpec::Kind kind)
+QString kind(CompiledObject::Kind kind)
 {
     return QLatin1String(objectKindInfo(kind).element);
 }
@@ -34,7 +34,7 @@ QList<PropertyRow> makeRows()
 {
     using S = PropertyRow::Section;
     using E = PropertyRow::Editor;
-    using K = ObjectSpec::Kind;
+    using K = CompiledObject::Kind;
     const QString text = kind(K::Text), line = kind(K::Line), rect = kind(K::Rect),
                   picture = kind(K::Picture), checkBox = kind(K::CheckBox),
                   barcode = kind(K::Barcode);
@@ -294,7 +294,7 @@ QList<PropertyRow> makeRows()
 
 QString PropertyRow::fallbackFor(const QString &objectKind) const
 {
-    if (attribute == QLatin1String("frame") && objectKind == kind(ObjectSpec::Kind::Rect))
+    if (attribute == QLatin1String("frame") && objectKind == kind(CompiledObject::Kind::Rect))
         return QStringLiteral("all");
     return fallback;
 }

@@ -22,12 +22,12 @@ BandRenderer::BandRenderer(Document &doc, const ExpressionContext &context)
     : m_doc(doc), m_context(context)
 { }
 
-RenderedBand BandRenderer::render(const BandSpec &bandSpec)
+RenderedBand BandRenderer::render(const CompiledBand &compiledBand)
 {
     RenderedBand result;
-    result.height = bandSpec.height;
+    result.height = compiledBand.height;
     std::vector<Placement> placements;
-    for (const ObjectSpec &object : bandSpec.objects) {
+    for (const CompiledObject &object : compiledBand.objects) {
         const std::size_t before = result.items.size();
         placeObject(object, result);
         for (std::size_t i = before; i < result.items.size(); ++i) {
@@ -97,7 +97,7 @@ void BandRenderer::shiftBelowGrownTexts(RenderedBand &result,
     }
 }
 
-Item BandRenderer::boxItem(Item::Kind kind, const ObjectSpec &object, const Style &style)
+Item BandRenderer::boxItem(Item::Kind kind, const CompiledObject &object, const Style &style)
 {
     Item item;
     item.kind = kind;
@@ -106,13 +106,13 @@ Item BandRenderer::boxItem(Item::Kind kind, const ObjectSpec &object, const Styl
     return item;
 }
 
-void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
+void BandRenderer::placeObject(const CompiledObject &object, RenderedBand &result)
 {
     switch (object.kind) {
-    case ObjectSpec::Kind::Text:
+    case CompiledObject::Kind::Text:
         renderText(object, result);
         break;
-    case ObjectSpec::Kind::Line: {
+    case CompiledObject::Kind::Line: {
         Style s = object.style;
         s.color = object.style.frame.color.isValid() && object.style.color == Qt::black
             ? object.style.frame.color
@@ -120,10 +120,10 @@ void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
         result.items.push_back(boxItem(Item::Kind::Line, object, s));
         break;
     }
-    case ObjectSpec::Kind::Rect:
+    case CompiledObject::Kind::Rect:
         result.items.push_back(boxItem(Item::Kind::Rect, object, object.style));
         break;
-    case ObjectSpec::Kind::Picture: {
+    case CompiledObject::Kind::Picture: {
         if (object.picture < 0) {
             renderMarker(object, report::tr("‹the picture cannot be loaded›"), result);
             break;
@@ -139,29 +139,30 @@ void BandRenderer::placeObject(const ObjectSpec &object, RenderedBand &result)
         result.items.push_back(std::move(item));
         break;
     }
-    case ObjectSpec::Kind::CheckBox: {
+    case CompiledObject::Kind::CheckBox: {
         Item item = boxItem(Item::Kind::CheckBox, object, object.style);
         item.checked = flagValue(object.text.evaluate(m_context));
         result.items.push_back(std::move(item));
         break;
     }
-    case ObjectSpec::Kind::Barcode:
+    case CompiledObject::Kind::Barcode:
         renderBarcode(object, result);
         break;
     }
 }
 
-void BandRenderer::renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result)
+void BandRenderer::renderMarker(const CompiledObject &object, const QString &text,
+                                RenderedBand &result)
 {
-    ObjectSpec marker = object;
-    marker.kind = ObjectSpec::Kind::Text;
+    CompiledObject marker = object;
+    marker.kind = CompiledObject::Kind::Text;
     marker.text = TextTemplate::parse(text);
     marker.style.color = Qt::red;
-    marker.fit = ObjectSpec::Fit::Cut;
+    marker.fit = CompiledObject::Fit::Cut;
     renderText(marker, result);
 }
 
-void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
+void BandRenderer::renderBarcode(const CompiledObject &object, RenderedBand &result)
 {
     const QString data = object.text.evaluate(m_context);
     if (data.trimmed().isEmpty())
@@ -186,7 +187,7 @@ void BandRenderer::renderBarcode(const ObjectSpec &object, RenderedBand &result)
 
 // A value the code cannot hold is a fault of the data, not of the template: the place stays
 // empty and the message after the run names what the code belongs to.
-void BandRenderer::noteOmittedBarcode(const ObjectSpec &object, const QString &data,
+void BandRenderer::noteOmittedBarcode(const CompiledObject &object, const QString &data,
                                       const QString &error)
 {
     const QString subject = object.subject.evaluate(m_context).trimmed();
@@ -198,7 +199,7 @@ void BandRenderer::noteOmittedBarcode(const ObjectSpec &object, const QString &d
         m_doc.omitted.append(message);
 }
 
-void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
+void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result)
 {
     const QString text = object.text.evaluate(m_context, object.format);
     Item item;
@@ -223,8 +224,8 @@ void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
                 }));
     };
     // Below the smallest readable size a shrinking text wraps and grows instead.
-    bool grows = object.fit == ObjectSpec::Fit::Grow;
-    if (object.fit == ObjectSpec::Fit::Shrink) {
+    bool grows = object.fit == CompiledObject::Fit::Grow;
+    if (object.fit == CompiledObject::Fit::Shrink) {
         const double smallest = qMin(MinShrinkPt, style.font.sizePt);
         while (!fits() && style.font.sizePt > smallest) {
             style.font.sizePt = qMax(smallest, style.font.sizePt - 0.5);
@@ -242,7 +243,7 @@ void BandRenderer::renderText(const ObjectSpec &object, RenderedBand &result)
         const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;
         if (needed > item.rect.height())
             item.rect.setHeight(needed);
-        if (!object.wrap && object.fit == ObjectSpec::Fit::Grow) {
+        if (!object.wrap && object.fit == CompiledObject::Fit::Grow) {
             for (QString &line : lines) {
                 const QString cut = m_measurer.elided(*font, line, width);
                 item.overflow = item.overflow || cut != line;

@@ -27,7 +27,7 @@ public:
     // Styles, pictures and bar codes go into `doc`; expressions are evaluated in `context`.
     BandRenderer(Document &doc, const ExpressionContext &context);
 
-    RenderedBand render(const BandSpec &band);
+    RenderedBand render(const CompiledBand &band);
 
 private:
     // Where an item's object stood in the template, and by how much a text grew.
@@ -40,12 +40,13 @@ private:
     };
 
     void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements);
-    Item boxItem(Item::Kind kind, const ObjectSpec &object, const Style &style);
-    void placeObject(const ObjectSpec &object, RenderedBand &result);
-    void renderMarker(const ObjectSpec &object, const QString &text, RenderedBand &result);
-    void renderBarcode(const ObjectSpec &object, RenderedBand &result);
-    void noteOmittedBarcode(const ObjectSpec &object, const QString &data, const QString &error);
-    void renderText(const ObjectSpec &object, RenderedBand &result);
+    Item boxItem(Item::Kind kind, const CompiledObject &object, const Style &style);
+    void placeObject(const CompiledObject &object, RenderedBand &result);
+    void renderMarker(const CompiledObject &object, const QString &text, RenderedBand &result);
+    void renderBarcode(const CompiledObject &object, RenderedBand &result);
+    void noteOmittedBarcode(const CompiledObject &object, const QString &data,
+                            const QString &error);
+    void renderText(const CompiledObject &object, RenderedBand &result);
 
     Document &m_doc;
     const ExpressionContext &m_context;

@@ -142,7 +142,7 @@ QString bandTypeName(BandType type)
 
 const QList<ObjectKindInfo> &objectKinds()
 {
-    using K = ObjectSpec::Kind;
+    using K = CompiledObject::Kind;
     static const QList<ObjectKindInfo> kinds = {
         {K::Text, "text", "Text", {40, 5}, QT_TR_NOOP("Text")},
         {K::Line, "line", "Line", {40, 0}, QT_TR_NOOP("Line")},
@@ -163,7 +163,7 @@ const ObjectKindInfo *objectKindInfo(const QString &element)
     return nullptr;
 }
 
-const ObjectKindInfo &objectKindInfo(ObjectSpec::Kind kind)
+const ObjectKindInfo &objectKindInfo(CompiledObject::Kind kind)
 {
     for (const ObjectKindInfo &info : objectKinds()) {
         if (info.kind == kind)
@@ -179,11 +179,11 @@ bool isObjectElement(const XmlNode &node)
 
 namespace {
 
-// Reads one template's elements into its spec; what cannot be used becomes a problem.
+// Compiles one template's elements; what cannot be used becomes a problem.
 class TemplateCompiler
 {
 public:
-    TemplateSpec compile(const XmlNode &root)
+    CompiledTemplate compile(const XmlNode &root)
     {
         m_compiled.name = root.attribute(QStringLiteral("name"));
         for (const XmlNode *pageNode : root.elements(QStringLiteral("page")))
@@ -194,9 +194,9 @@ public:
     }
 
 private:
-    PageSpec page(const XmlNode &pageNode)
+    CompiledPage page(const XmlNode &pageNode)
     {
-        PageSpec page;
+        CompiledPage page;
         double width = length(pageNode, "width", 210);
         double height = length(pageNode, "height", 297);
         if (pageNode.attribute(QStringLiteral("orientation")).toLower()
@@ -207,15 +207,15 @@ private:
         page.margins = QMarginsF(length(pageNode, "left", 10), length(pageNode, "top", 10),
                                  length(pageNode, "right", 10), length(pageNode, "bottom", 10));
         for (const XmlNode *bandNode : pageNode.elements(QStringLiteral("band"))) {
-            if (std::optional<BandSpec> b = band(*bandNode))
+            if (std::optional<CompiledBand> b = band(*bandNode))
                 page.bands.append(std::move(*b));
         }
         return page;
     }
 
-    std::optional<BandSpec> band(const XmlNode &bandNode)
+    std::optional<CompiledBand> band(const XmlNode &bandNode)
     {
-        BandSpec band;
+        CompiledBand band;
         band.type = bandTypeFromName(bandNode.attribute(QStringLiteral("type")));
         band.name = bandNode.attribute(QStringLiteral("name"));
         if (band.type == BandType::Unknown) {
@@ -234,20 +234,20 @@ private:
         band.detailField = bandNode.attribute(QStringLiteral("detailField"));
         band.condition = conditionExpression(bandNode, "condition");
         for (const XmlNode *objectNode : bandNode.elements()) {
-            if (std::optional<ObjectSpec> o = object(*objectNode))
+            if (std::optional<CompiledObject> o = object(*objectNode))
                 band.objects.append(std::move(*o));
         }
         return band;
     }
 
     // Null for an element the engine does not draw: it stays in the XML for whoever knows it.
-    std::optional<ObjectSpec> object(const XmlNode &objectNode)
+    std::optional<CompiledObject> object(const XmlNode &objectNode)
     {
         const ObjectKindInfo *info = objectKindInfo(objectNode.name);
         if (!info)
             return std::nullopt;
-        using Kind = ObjectSpec::Kind;
-        ObjectSpec object;
+        using Kind = CompiledObject::Kind;
+        CompiledObject object;
         object.kind = info->kind;
         object.name = objectNode.attribute(QStringLiteral("name"));
         object.rect = QRectF(length(objectNode, "left", 0), length(objectNode, "top", 0),
@@ -275,16 +275,16 @@ private:
         return object;
     }
 
-    void readText(const XmlNode &objectNode, ObjectSpec &object)
+    void readText(const XmlNode &objectNode, CompiledObject &object)
     {
         object.text = TextTemplate::parse(objectNode.innerText());
         object.format = objectNode.attribute(QStringLiteral("format"));
         object.align = alignment(objectNode);
         object.wrap = flag(objectNode, "wrap", true);
         const QString fit = objectNode.attribute(QStringLiteral("fit")).toLower();
-        object.fit = fit == QLatin1String("shrink") ? ObjectSpec::Fit::Shrink
-            : fit == QLatin1String("cut")           ? ObjectSpec::Fit::Cut
-                                                    : ObjectSpec::Fit::Grow;
+        object.fit = fit == QLatin1String("shrink") ? CompiledObject::Fit::Shrink
+            : fit == QLatin1String("cut")           ? CompiledObject::Fit::Cut
+                                                    : CompiledObject::Fit::Grow;
         object.padding = qBound(0.0, number(objectNode, "padding", 0.5), 50.0);
         object.boldWhen = conditionExpression(objectNode, "boldWhen");
         if (!object.boldWhen.error().isEmpty())
@@ -311,13 +311,13 @@ private:
         return index;
     }
 
-    TemplateSpec m_compiled;
+    CompiledTemplate m_compiled;
     QHash<QString, int> m_pictureByData;
 };
 
 } // namespace
 
-TemplateSpec compileTemplate(const XmlNode &root)
+CompiledTemplate compileTemplate(const XmlNode &root)
 {
     return TemplateCompiler().compile(root);
 }

@@ -35,7 +35,7 @@ enum class BandType {
 BandType bandTypeFromName(const QString &name);
 QString bandTypeName(BandType type);
 
-struct ObjectSpec
+struct CompiledObject
 {
     enum class Kind { Text, Line, Rect, Picture, CheckBox, Barcode };
     enum class Fit { Grow, Shrink, Cut };
@@ -50,7 +50,7 @@ struct ObjectSpec
     bool wrap = true;
     Fit fit = Fit::Grow;
     double padding = 0.5; // mm between the frame and the text
-    int picture = -1; // Picture: index into TemplateSpec::pictures
+    int picture = -1; // Picture: index into CompiledTemplate::pictures
     bool keepAspect = true;
     bool stretch = false; // reaches down to the bottom of its band as the band grows
     QString barcodeType;
@@ -62,7 +62,7 @@ struct ObjectSpec
 // objects, the size (mm) a new object takes when placed with a click, and the kind's title.
 struct ObjectKindInfo
 {
-    ObjectSpec::Kind kind;
+    CompiledObject::Kind kind;
     const char *element;
     const char *namePrefix;
     QSizeF defaultSize;
@@ -71,11 +71,11 @@ struct ObjectKindInfo
 const QList<ObjectKindInfo> &objectKinds();
 // The row of an element's name; null for an element the engine does not draw (kept in the XML).
 const ObjectKindInfo *objectKindInfo(const QString &element);
-const ObjectKindInfo &objectKindInfo(ObjectSpec::Kind kind);
+const ObjectKindInfo &objectKindInfo(CompiledObject::Kind kind);
 // Whether an element is one of a band's objects: the compiler and the designer count alike.
 bool isObjectElement(const XmlNode &node);
 
-struct BandSpec
+struct CompiledBand
 {
     BandType type = BandType::Unknown;
     QString name;
@@ -91,25 +91,25 @@ struct BandSpec
     Expression condition; // group header: rows with the same value form a group
     QString masterField; // detail: its rows are those whose detailField equals the master's
     QString detailField;
-    QList<ObjectSpec> objects;
+    QList<CompiledObject> objects;
 };
 
-struct PageSpec
+struct CompiledPage
 {
     QSizeF size {210, 297};
     QMarginsF margins {10, 10, 10, 10};
-    QList<BandSpec> bands;
+    QList<CompiledBand> bands;
 };
 
-struct TemplateSpec
+struct CompiledTemplate
 {
     QString name;
-    QList<PageSpec> pages;
+    QList<CompiledPage> pages;
     QList<QImage> pictures;
     QStringList problems; // what could not be used (shown once after the run)
 };
 
 // Reads the template's XML; never fails: what it cannot use becomes a problem in the list.
-TemplateSpec compileTemplate(const XmlNode &root);
+CompiledTemplate compileTemplate(const XmlNode &root);
 
 } // namespace report

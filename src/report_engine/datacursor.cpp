@@ -36,13 +36,13 @@ const dataset::MemTable *DataCursor::table(const QString &name) const
     return index >= 0 ? m_tables[std::size_t(index)] : nullptr;
 }
 
-void DataCursor::setPage(const PageSpec &page, int master, int detail, QStringList &errors)
+void DataCursor::setPage(const CompiledPage &page, int master, int detail, QStringList &errors)
 {
     m_page = &page;
     m_master = master;
     m_detail = detail;
-    const BandSpec *masterBand = master >= 0 ? &page.bands[master] : nullptr;
-    const BandSpec *detailBand = detail >= 0 ? &page.bands[detail] : nullptr;
+    const CompiledBand *masterBand = master >= 0 ? &page.bands[master] : nullptr;
+    const CompiledBand *detailBand = detail >= 0 ? &page.bands[detail] : nullptr;
     m_masterSource = masterBand ? sourceIndex(masterBand->dataset) : -1;
     m_detailSource = detailBand ? sourceIndex(detailBand->dataset) : -1;
     m_masterTable = masterBand ? table(masterBand->dataset) : nullptr;
@@ -58,9 +58,9 @@ void DataCursor::setPage(const PageSpec &page, int master, int detail, QStringLi
         errors.append(
             report::tr("The data source \"%1\" is not available.").arg(masterBand->dataset));
     // Names are resolved once, here, for the whole job.
-    for (const BandSpec &b : page.bands) {
+    for (const CompiledBand &b : page.bands) {
         b.condition.bind(*this);
-        for (const ObjectSpec &object : b.objects) {
+        for (const CompiledObject &object : b.objects) {
             object.text.bind(*this);
             object.boldWhen.bind(*this);
             object.subject.bind(*this);
@@ -69,7 +69,7 @@ void DataCursor::setPage(const PageSpec &page, int master, int detail, QStringLi
 }
 
 // The detail rows of each master key, in the detail's order, found once per job.
-void DataCursor::buildDetailIndex(const BandSpec &detail, const dataset::MemTable &details,
+void DataCursor::buildDetailIndex(const CompiledBand &detail, const dataset::MemTable &details,
                                   QStringList &errors)
 {
     m_detailTable = &details;

@@ -36,7 +36,7 @@ public:
     // Takes the page's master and detail bands (indexes into its bands, -1 for none), indexes
     // the detail rows and resolves every name the page's expressions use. Problems (a missing
     // data source or link field) are appended to `errors`.
-    void setPage(const PageSpec &page, int master, int detail, QStringList &errors);
+    void setPage(const CompiledPage &page, int master, int detail, QStringList &errors);
 
     int masterRows() const { return m_masterRows; }
     int &masterRow() { return m_rows[std::size_t(m_masterSource)]; }
@@ -92,14 +92,14 @@ private:
 
     int sourceIndex(const QString &name) const { return m_sourceIndex.value(name, -1); }
     const dataset::MemTable *table(const QString &name) const;
-    void buildDetailIndex(const BandSpec &detail, const dataset::MemTable &details,
+    void buildDetailIndex(const CompiledBand &detail, const dataset::MemTable &details,
                           QStringList &errors);
     Scope scopeOfBand(int index) const;
     Scope aggregateScope(const QString &bandName) const;
 
     JobData m_data;
     const Document &m_doc; // its page count is Page#
-    const PageSpec *m_page = nullptr;
+    const CompiledPage *m_page = nullptr;
     int m_master = -1;
     int m_detail = -1;
     // The bound data sources by index, and the current row of each: names are looked up once.

@@ -17,7 +17,7 @@
 // way, so every output breaks lines and pages at the same places.
 namespace report {
 
-struct FontSpec
+struct FontDescription
 {
     QString family = QStringLiteral("Arial");
     double sizePt = 10;
@@ -25,11 +25,11 @@ struct FontSpec
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontDescription &) const = default;
 };
 
 // Which sides of an object's rectangle carry a line, and how it looks.
-struct FrameSpec
+struct FrameStyle
 {
     bool left = false;
     bool top = false;
@@ -38,16 +38,16 @@ struct FrameSpec
     double widthMm = 0.2;
     QColor color = Qt::black;
     bool any() const { return left || top || right || bottom; }
-    bool operator==(const FrameSpec &) const = default;
+    bool operator==(const FrameStyle &) const = default;
 };
 
 // The look shared by many items, stored once per document.
 struct Style
 {
-    FontSpec font;
+    FontDescription font;
     QColor color = Qt::black; // text, line or check-mark colour
     QColor fill; // invalid = no fill
-    FrameSpec frame;
+    FrameStyle frame;
     bool operator==(const Style &) const = default;
 };
 

@@ -21,18 +21,20 @@ constexpr double Epsilon = 0.01;
 class ReportBuilder::Private
 {
 public:
-    Private(TemplateSpec compiled, JobData data)
-        : m_spec(std::move(compiled)), m_cursor(std::move(data), m_doc), m_renderer(m_doc, m_cursor)
+    Private(CompiledTemplate compiled, JobData data)
+        : m_template(std::move(compiled))
+        , m_cursor(std::move(data), m_doc)
+        , m_renderer(m_doc, m_cursor)
     {
-        m_doc.errors = m_spec.problems;
-        m_doc.title = m_cursor.job().title.isEmpty() ? m_spec.name : m_cursor.job().title;
-        if (m_spec.pages.isEmpty()) {
+        m_doc.errors = m_template.problems;
+        m_doc.title = m_cursor.job().title.isEmpty() ? m_template.name : m_cursor.job().title;
+        if (m_template.pages.isEmpty()) {
             m_phase = Phase::Done;
             m_doc.setFinished(true);
             return;
         }
-        m_page = &m_spec.pages.first();
-        for (const QImage &image : std::as_const(m_spec.pictures))
+        m_page = &m_template.pages.first();
+        for (const QImage &image : std::as_const(m_template.pictures))
             m_doc.addPicture(image);
         classifyBands();
     }
@@ -69,7 +71,10 @@ private:
         int firstRow = 0;
     };
 
-    const BandSpec *band(int index) const { return index >= 0 ? &m_page->bands[index] : nullptr; }
+    const CompiledBand *band(int index) const
+    {
+        return index >= 0 ? &m_page->bands[index] : nullptr;
+    }
 
     int firstOf(BandType type) const
     {
@@ -82,7 +87,7 @@ private:
 
     void classifyBands()
     {
-        const QList<BandSpec> &bands = m_page->bands;
+        const QList<CompiledBand> &bands = m_page->bands;
         m_title = firstOf(BandType::ReportTitle);
         m_pageHeader = firstOf(BandType::PageHeader);
         m_columnHeader = firstOf(BandType::ColumnHeader);
@@ -126,7 +131,7 @@ private:
     double bodyTop() const { return m_page->margins.top(); }
     double bodyBottom() const
     {
-        const BandSpec *footer = band(m_pageFooter);
+        const CompiledBand *footer = band(m_pageFooter);
         return m_page->size.height() - m_page->margins.bottom() - (footer ? footer->height : 0);
     }
     bool pageIsFresh() const { return m_y <= m_freshY + Epsilon; }
@@ -178,7 +183,7 @@ private:
         int changed = m_groups.size();
         QStringList keys;
         for (int g = 0; g < m_groups.size(); ++g) {
-            const BandSpec *header = band(m_groups[g].header);
+            const CompiledBand *header = band(m_groups[g].header);
             const QVariant v
                 = header->condition.isValid() ? header->condition.evaluate(m_cursor) : QVariant();
             keys.append(v.toString());
@@ -193,7 +198,7 @@ private:
             // Until its header is placed, a page break does not repeat it: it follows anyway.
             m_openGroups = g;
             m_cursor.setScope(groupScope(g, row));
-            const BandSpec *header = band(m_groups[g].header);
+            const CompiledBand *header = band(m_groups[g].header);
             if (header->newPage && !pageIsFresh())
                 newPage();
             if (header->keepTogether)
@@ -205,7 +210,7 @@ private:
         }
         m_openGroups = m_groups.size();
 
-        const BandSpec *master = band(m_master);
+        const CompiledBand *master = band(m_master);
         if (master->newPage && row > 0 && !pageIsFresh()) {
             m_sectionStartsOnNewPage = master->restartPageNumbers;
             newPage();
@@ -285,7 +290,7 @@ private:
         const double limit = bodyBottom() - bodyTop();
         for (int r = firstRow; r < m_cursor.masterRows() && height <= limit; ++r) {
             m_cursor.masterRow() = r;
-            const BandSpec *header = band(m_groups[g].header);
+            const CompiledBand *header = band(m_groups[g].header);
             if (r > firstRow && header->condition.isValid()
                 && header->condition.evaluate(m_cursor).toString() != m_groups[g].key)
                 break;
@@ -428,7 +433,7 @@ private:
     // Renders band `index` for the current rows; a band cut at the page's foot is named.
     RenderedBand render(int index)
     {
-        const BandSpec &b = m_page->bands[index];
+        const CompiledBand &b = m_page->bands[index];
         m_clippedName = b.name.isEmpty() ? bandTypeName(b.type) : b.name;
         return m_renderer.render(b);
     }
@@ -441,11 +446,11 @@ private:
         m_cursor.setScope(scope);
     }
 
-    TemplateSpec m_spec;
+    CompiledTemplate m_template;
     Document m_doc;
     DataCursor m_cursor;
     BandRenderer m_renderer;
-    const PageSpec *m_page = nullptr;
+    const CompiledPage *m_page = nullptr;
     Page *m_current = nullptr; // the page being filled, as made
     int m_currentIndex = -1;
     Phase m_phase = Phase::Start;
@@ -465,7 +470,7 @@ private:
     std::vector<int> m_rowsOnPage; // the rows of the last band placed on the page
 };
 
-ReportBuilder::ReportBuilder(TemplateSpec compiled, JobData data)
+ReportBuilder::ReportBuilder(CompiledTemplate compiled, JobData data)
     : d(std::make_unique<Private>(std::move(compiled), std::move(data)))
 { }
 

@@ -31,7 +31,7 @@ struct JobData
 class ReportBuilder : public PageProducer
 {
 public:
-    ReportBuilder(TemplateSpec compiled, JobData data);
+    ReportBuilder(CompiledTemplate compiled, JobData data);
     ~ReportBuilder() override;
 
     const Document &document() const override;

@@ -38,7 +38,7 @@ QPen framePen(const QColor &color, double widthMm)
     return QPen(color, widthMm * U, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
 
-void drawFrame(QPainter &painter, const QRectF &r, const FrameSpec &frame)
+void drawFrame(QPainter &painter, const QRectF &r, const FrameStyle &frame)
 {
     if (!frame.any() || frame.widthMm <= 0)
         return;
@@ -208,7 +208,7 @@ void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int
             QColor(255, 220, 0));
     }
     painter.setFont(fonts.font(doc, item.style));
-    const FrameSpec &frame = style.frame;
+    const FrameStyle &frame = style.frame;
     if (frame.any() && frame.widthMm > 0 && frame.color == style.color)
         painter.setPen(framePen(frame.color, frame.widthMm));
     else
@@ -220,15 +220,15 @@ void drawTextLines(QPainter &painter, const Document &doc, const Item &item, int
 
 } // namespace
 
-QFont textUnitFont(const FontSpec &fontSpec, int dpi)
+QFont textUnitFont(const FontDescription &fontDescription, int dpi)
 {
-    QFont font(fontSpec.family);
+    QFont font(fontDescription.family);
     // A point is 25.4/72 mm; Qt multiplies point sizes by dpi/72 to get device pixels.
-    font.setPointSizeF(std::max(0.01, fontSpec.sizePt * 25.4 * TextUnitsPerMm / dpi));
-    font.setBold(fontSpec.bold);
-    font.setItalic(fontSpec.italic);
-    font.setUnderline(fontSpec.underline);
-    font.setStrikeOut(fontSpec.strikeOut);
+    font.setPointSizeF(std::max(0.01, fontDescription.sizePt * 25.4 * TextUnitsPerMm / dpi));
+    font.setBold(fontDescription.bold);
+    font.setItalic(fontDescription.italic);
+    font.setUnderline(fontDescription.underline);
+    font.setStrikeOut(fontDescription.strikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

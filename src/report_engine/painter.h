@@ -18,10 +18,10 @@ namespace report {
 // 1/64 of their pixel size, which at a font size of a few units would let long lines drift.
 inline constexpr double TextUnitsPerMm = 100;
 
-// The font of `fontSpec` for drawing in text units on a device of `dpi` (its logicalDpiY): Qt turns
-// point sizes into pixels by the device's DPI, so the size given here undoes that. Hinting is
-// off, so every device places the glyphs at the same fractional positions.
-QFont textUnitFont(const FontSpec &fontSpec, int dpi);
+// The font of `fontDescription` for drawing in text units on a device of `dpi` (its logicalDpiY):
+// Qt turns point sizes into pixels by the device's DPI, so the size given here undoes that. Hinting
+// is off, so every device places the glyphs at the same fractional positions.
+QFont textUnitFont(const FontDescription &fontDescription, int dpi);
 
 // The lines of one paragraph (no line breaks in it) broken at word boundaries, or anywhere in a
 // word longer than the line, to `width` in the font's units on `device`; blanks at a line's end

@@ -96,7 +96,7 @@ std::unique_ptr<ReportBuilder> Report::prepare(const QString &title) const
     data.datasets = m_datasets;
     for (const auto &[name, value] : m_variables)
         data.variables.insert(name, value);
-    TemplateSpec compiled = compileTemplate(m_root);
+    CompiledTemplate compiled = compileTemplate(m_root);
     if (compiled.name.isEmpty())
         compiled.name = QFileInfo(m_fileName).completeBaseName();
     return std::make_unique<ReportBuilder>(std::move(compiled), std::move(data));

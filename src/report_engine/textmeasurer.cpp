@@ -53,21 +53,21 @@ double TextMeasurer::Font::ascent() const
 TextMeasurer::TextMeasurer() = default;
 TextMeasurer::~TextMeasurer() = default;
 
-const TextMeasurer::Font &TextMeasurer::font(const FontSpec &fontSpec)
+const TextMeasurer::Font &TextMeasurer::font(const FontDescription &fontDescription)
 {
     // A template has a few fonts; comparing them is cheaper than building a key per text.
-    if (m_last && m_last->fontSpec == fontSpec)
+    if (m_last && m_last->fontDescription == fontDescription)
         return *m_last;
     for (const std::unique_ptr<Font> &f : m_fonts) {
-        if (f->fontSpec == fontSpec) {
+        if (f->fontDescription == fontDescription) {
             m_last = f.get();
             return *f;
         }
     }
     auto entry = std::make_unique<Font>();
-    entry->fontSpec = fontSpec;
+    entry->fontDescription = fontDescription;
     // The font the painter draws with, measured on a device of the same resolution.
-    entry->font = textUnitFont(fontSpec, MeasuringDpi);
+    entry->font = textUnitFont(fontDescription, MeasuringDpi);
     entry->metrics = std::make_unique<QFontMetricsF>(entry->font, &measuringDevice());
     m_fonts.push_back(std::move(entry));
     m_last = m_fonts.back().get();

@@ -20,7 +20,7 @@ class TextMeasurer
 public:
     struct Font
     {
-        FontSpec fontSpec;
+        FontDescription fontDescription;
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
         // Advances of texts already measured: a column repeats its values (dates, results,
@@ -37,7 +37,7 @@ public:
     TextMeasurer(const TextMeasurer &) = delete;
     TextMeasurer &operator=(const TextMeasurer &) = delete;
 
-    const Font &font(const FontSpec &fontSpec);
+    const Font &font(const FontDescription &fontDescription);
 
     // The lines of `text` within `width` mm (no limit when not wrapping).
     QStringList lines(const Font &f, const QString &text, double width, bool wrap) const;

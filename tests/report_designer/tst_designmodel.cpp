@@ -442,7 +442,7 @@ private slots:
             keys.append(key);
         QCOMPARE(keys, written);
         // What the layout reads is what was asked for.
-        const TemplateSpec compiled = compileTemplate(model.xml());
+        const CompiledTemplate compiled = compileTemplate(model.xml());
         QCOMPARE(compiled.pages.first().bands.first().objects.first().rect, QRectF(1, 2, 3, 4));
     }
 

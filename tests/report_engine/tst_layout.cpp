@@ -148,7 +148,7 @@ private slots:
         // Written again, it stays the same.
         QCOMPARE(writeXml(parse(written)), written);
         // And the unknown object does not stop the known ones.
-        const TemplateSpec compiled = compileTemplate(root);
+        const CompiledTemplate compiled = compileTemplate(root);
         QCOMPARE(compiled.pages.size(), 1);
         QCOMPARE(compiled.pages[0].bands[0].objects.size(), 1);
     }
