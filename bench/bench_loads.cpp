@@ -5,7 +5,6 @@
 #include <record_store/db_model.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -28,14 +27,7 @@ constexpr double maxPeakMb = 150.0;
 
 double peakMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
+    return bench::processMemoryMb("VmHWM");
 }
 
 bool report(const char *what, double model, double bare)

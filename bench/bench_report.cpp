@@ -61,15 +61,23 @@ constexpr int rounds = 3;
 
 double peakMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return bench::processMemoryMb("VmHWM");
 }
+
+// Stops at the first paint event after a window is shown.
+class PaintSpy : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
 
 // What the floor draws: the engine's own pages reduced to plain primitives in text units.
 struct FloorPage
@@ -307,20 +315,6 @@ public:
     const Result &result() const { return m_result; }
 
 private:
-    class PaintSpy : public QObject
-    {
-    public:
-        bool painted = false;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted = true;
-            return false;
-        }
-    };
-
     QString m_outDir;
     bool m_withFloor;
     Result m_result;
@@ -445,30 +439,8 @@ constexpr int undoCycles = 10;
 double residentMb()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return bench::processMemoryMb("VmRSS");
 }
-
-// Stops at the first paint event after the designer is shown.
-class PaintSpy : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // Steps of every kind a technician makes, each one undo step: a move, a font size, an object
 // added and removed again, a band height.

@@ -17,6 +17,10 @@ double seconds(const std::function<void()> &work);
 std::pair<double, double> bestOf(int runs, const std::function<void()> &model,
                                  const std::function<void()> &bare);
 
+// A memory figure of this process from /proc/self/status ("VmHWM" peak, "VmRSS" resident), in
+// MB; -1 when it cannot be read.
+double processMemoryMb(const char *field);
+
 // Steps through every row and reads every column, keeping nothing: the least any load has to
 // do. Resets the statement afterwards.
 qint64 readAll(sqlite3_stmt *stmt);
