@@ -64,6 +64,19 @@ double peakMb()
     return bench::processMemoryMb("VmHWM");
 }
 
+// The job's template with its tables and variables, as the report module sets it up.
+void loadJob(report::Report &r, dataset::MemTable &first, dataset::MemTable *second,
+             const QString &templateFile, const TReportVariables &vars)
+{
+    QString error;
+    if (!r.load(templateFile, &error))
+        qFatal("%s", qPrintable(error));
+    r.bindDataset(QStringLiteral("frxDBDataset1"), &first);
+    r.bindDataset(QStringLiteral("frxDBDataset2"), second);
+    for (int i = 0; i < vars.Count(); ++i)
+        r.setVariable(vars.Keys(i), vars.Data(i));
+}
+
 // Stops at the first paint event after a window is shown.
 class PaintSpy : public QObject
 {
@@ -246,13 +259,7 @@ public:
             std::fprintf(stderr, "peak at the start of the job: %.1f MB\n", peakMb());
         auto prepare = [&] {
             report::Report r;
-            QString error;
-            if (!r.load(templateFile, &error))
-                qFatal("%s", qPrintable(error));
-            r.bindDataset(QStringLiteral("frxDBDataset1"), &first);
-            r.bindDataset(QStringLiteral("frxDBDataset2"), second);
-            for (int i = 0; i < vars.Count(); ++i)
-                r.setVariable(vars.Keys(i), vars.Data(i));
+            loadJob(r, first, second, templateFile, vars);
             return r.prepare(QStringLiteral("bench"));
         };
         if (runMode == rmPreview) {
@@ -479,13 +486,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         report::Report r;
-        QString error;
-        if (!r.load(templateFile, &error))
-            qFatal("%s", qPrintable(error));
-        r.bindDataset(QStringLiteral("frxDBDataset1"), &first);
-        r.bindDataset(QStringLiteral("frxDBDataset2"), second);
-        for (int i = 0; i < vars.Count(); ++i)
-            r.setVariable(vars.Keys(i), vars.Data(i));
+        loadJob(r, first, second, templateFile, vars);
         report::DesignerWindow window(r);
         PaintSpy spy;
         window.canvas()->viewport()->installEventFilter(&spy);
