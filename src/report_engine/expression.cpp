@@ -33,6 +33,7 @@ enum class Function {
     Len,
     Copy,
     Part,
+    Parts,
     PartCount,
     Ceil,
     Str,
@@ -49,25 +50,16 @@ struct FunctionInfo
 };
 
 const FunctionInfo functions[] = {
-    {"IIF", Function::Iif, 3, false},
-    {"SUM", Function::Sum, 1, true},
-    {"COUNT", Function::Count, 0, true},
-    {"COUNTIF", Function::CountIf, 1, true},
-    {"MIN", Function::Min, 1, true},
-    {"MAX", Function::Max, 1, true},
-    {"AVG", Function::Avg, 1, true},
-    {"FORMAT", Function::Format, 2, false},
-    {"DATESTR", Function::DateStr, 1, false},
-    {"TRIM", Function::Trim, 1, false},
-    {"UPPER", Function::Upper, 1, false},
-    {"LOWER", Function::Lower, 1, false},
-    {"LEN", Function::Len, 1, false},
-    {"COPY", Function::Copy, 3, false},
-    {"STR", Function::Str, 1, false},
-    {"ISNULL", Function::IsNull, 1, false},
-    {"EMPTY", Function::Empty, 1, false},
-    {"PART", Function::Part, 2, false},
-    {"PARTCOUNT", Function::PartCount, 1, false},
+    {"IIF", Function::Iif, 3, false},         {"SUM", Function::Sum, 1, true},
+    {"COUNT", Function::Count, 0, true},      {"COUNTIF", Function::CountIf, 1, true},
+    {"MIN", Function::Min, 1, true},          {"MAX", Function::Max, 1, true},
+    {"AVG", Function::Avg, 1, true},          {"FORMAT", Function::Format, 2, false},
+    {"DATESTR", Function::DateStr, 1, false}, {"TRIM", Function::Trim, 1, false},
+    {"UPPER", Function::Upper, 1, false},     {"LOWER", Function::Lower, 1, false},
+    {"LEN", Function::Len, 1, false},         {"COPY", Function::Copy, 3, false},
+    {"STR", Function::Str, 1, false},         {"ISNULL", Function::IsNull, 1, false},
+    {"EMPTY", Function::Empty, 1, false},     {"PART", Function::Part, 2, false},
+    {"PARTS", Function::Parts, 3, false},     {"PARTCOUNT", Function::PartCount, 1, false},
     {"CEIL", Function::Ceil, 1, false},
 };
 
@@ -89,6 +81,17 @@ QString argumentsText(int n)
     if (n == 1)
         return report::tr("1 argument");
     return report::tr("%1 arguments").arg(n);
+}
+
+// The index of the n-th comma-separated part: 1 is the first, -1 the last; 0 and anything past
+// either end fall outside [0, count).
+qsizetype partIndex(qint64 n, qsizetype count)
+{
+    if (n >= 1)
+        return n <= count ? qsizetype(n - 1) : count;
+    if (n <= -1)
+        return -n <= count ? qsizetype(count + n) : -1;
+    return -1;
 }
 
 bool isNameStart(QChar c)
@@ -1080,8 +1083,21 @@ private:
         }
         case F::Part: {
             const QStringList parts = textArgument(node, 0).split(QLatin1Char(','));
-            const qint64 n = wholeNumber(argument(node, 1));
-            return n >= 1 && n <= parts.size() ? parts.at(qsizetype(n - 1)).trimmed() : QString();
+            const qsizetype at = partIndex(wholeNumber(argument(node, 1)), parts.size());
+            return at >= 0 && at < parts.size() ? parts.at(at).trimmed() : QString();
+        }
+        case F::Parts: {
+            // A run of parts joined again, e.g. a name that carries its own title after a comma
+            // ("Ing. Jan Dvořák, Ph.D.") before the role and the certificate.
+            const QStringList parts = textArgument(node, 0).split(QLatin1Char(','));
+            const qsizetype from
+                = std::max<qsizetype>(0, partIndex(wholeNumber(argument(node, 1)), parts.size()));
+            const qsizetype to = std::min<qsizetype>(
+                parts.size() - 1, partIndex(wholeNumber(argument(node, 2)), parts.size()));
+            QStringList run;
+            for (qsizetype i = from; i <= to; ++i)
+                run.append(parts.at(i).trimmed());
+            return run.join(QStringLiteral(", "));
         }
         case F::PartCount: {
             const QString text = textArgument(node, 0);

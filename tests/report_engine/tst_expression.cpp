@@ -261,6 +261,20 @@ private slots:
         QTest::newRow("part zero") << "PART(" + composed + ", 0)" << text("");
         QTest::newRow("part of plain text") << "PART('Jan Novák', 1)" << text("Jan Novák");
         QTest::newRow("part of null") << "PART(1 / 0, 1)" << text("");
+        // Read from the end, so a name with a title after a comma stays whole.
+        const QString titled = "'Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020'";
+        QTest::newRow("part from the end")
+            << "PART(" + titled + ", -1)" << text("TIČR č. 1234/2020");
+        QTest::newRow("part before the last") << "PART(" + titled + ", -2)" << text("RT");
+        QTest::newRow("part before the first") << "PART(" + composed + ", -4)" << text("");
+        QTest::newRow("parts, name with its title")
+            << "PARTS(" + titled + ", 1, -3)" << text("Ing. Jan Dvořák, Ph.D.");
+        QTest::newRow("parts, the rest after three")
+            << "PARTS('PU 190, 11873, KL-2026/15, platnost do 3/2027', 4, -1)"
+            << text("platnost do 3/2027");
+        QTest::newRow("parts, none past the end") << "PARTS(" + composed + ", 4, -1)" << text("");
+        QTest::newRow("parts, reversed range") << "PARTS(" + composed + ", 3, 1)" << text("");
+        QTest::newRow("parts, range too short") << "PARTS('Jan Novák', 1, -3)" << text("");
         QTest::newRow("part count") << "PARTCOUNT(" + composed + ")" << num(3);
         QTest::newRow("part count, empty parts") << "PARTCOUNT('a, , ')" << num(3);
         QTest::newRow("part count, plain") << "PARTCOUNT('Jan Novák')" << num(1);
