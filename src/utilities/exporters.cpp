@@ -37,12 +37,7 @@ template<typename PerRecord> void walkDataset(MemTable &dataSet, PerRecord perRe
 class ExportFile
 {
 public:
-    explicit ExportFile(const QString &fileName) : m_file(fileName)
-    {
-        // Replacing safely needs a temporary file beside the target; in a folder the user may
-        // not write to, an existing writable file is overwritten in place instead.
-        m_file.setDirectWriteFallback(true);
-    }
+    explicit ExportFile(const QString &fileName) : m_file(fileName) { }
 
     void write(const char *data, qsizetype size)
     {
