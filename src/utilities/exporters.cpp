@@ -77,6 +77,9 @@ public:
 
     void put(const char *data, qsizetype size)
     {
+        // An empty value may come without any bytes behind it (a null text).
+        if (size <= 0)
+            return;
         if (size > m_end - m_pos)
             makeRoom(size);
         std::memcpy(m_pos, data, size_t(size));
@@ -476,6 +479,8 @@ void putJsonDouble(Utf8Writer &out, double value)
 
 bool contains(QByteArrayView text, QByteArrayView part)
 {
+    if (text.isEmpty())
+        return false;
     return part.size() == 1 ? std::memchr(text.data(), part[0], size_t(text.size())) != nullptr
                             : text.indexOf(part) >= 0;
 }
