@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QTranslator>
+#include <csignal>
 
 namespace {
 
@@ -45,7 +46,14 @@ bool reportError(const QString &message, const QString &details = {})
 
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) { }
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // A write past a file size limit would otherwise end the program mid-save; ignored, it fails
+    // with EFBIG and is reported as a full disk, the old file kept.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 void InstallCzechQtTranslations(QCoreApplication &app)
 {

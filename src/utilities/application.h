@@ -5,7 +5,8 @@
 #include <functional>
 
 // The program's application object: an exception that escapes an event handler is shown to the
-// user instead of ending the program.
+// user instead of ending the program, and a file size limit makes writes fail (EFBIG) instead of
+// killing the process.
 class Application : public QApplication
 {
     Q_OBJECT

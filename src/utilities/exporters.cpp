@@ -37,12 +37,7 @@ template<typename PerRecord> void walkDataset(MemTable &dataSet, PerRecord perRe
 class ExportFile
 {
 public:
-    explicit ExportFile(const QString &fileName) : m_file(fileName)
-    {
-        // Replacing safely needs a temporary file beside the target; in a folder the user may
-        // not write to, an existing writable file is overwritten in place instead.
-        m_file.setDirectWriteFallback(true);
-    }
+    explicit ExportFile(const QString &fileName) : m_file(fileName) { }
 
     void write(const char *data, qsizetype size)
     {
@@ -82,6 +77,9 @@ public:
 
     void put(const char *data, qsizetype size)
     {
+        // An empty value may come without any bytes behind it (a null text).
+        if (size <= 0)
+            return;
         if (size > m_end - m_pos)
             makeRoom(size);
         std::memcpy(m_pos, data, size_t(size));
@@ -481,6 +479,8 @@ void putJsonDouble(Utf8Writer &out, double value)
 
 bool contains(QByteArrayView text, QByteArrayView part)
 {
+    if (text.isEmpty())
+        return false;
     return part.size() == 1 ? std::memchr(text.data(), part[0], size_t(text.size())) != nullptr
                             : text.indexOf(part) >= 0;
 }

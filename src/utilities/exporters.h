@@ -9,9 +9,9 @@
 // Builders walk the whole table from its first record and leave it on its last; the bound
 // controls do not follow the walk. Writers produce the same document as UTF-8 with a byte-order
 // mark, straight into the file as the table is walked, so a large table is never held twice in
-// memory. An existing file is replaced only once the new one is complete, except in a folder the
-// user may not write to, where it is overwritten in place. Errors pass to the caller; a file
-// that cannot be written throws FileError (safefilewriter.h).
+// memory. An existing file is replaced only once the new one is complete (in a folder the user may
+// not write to, overwritten in place with the old bytes put back on failure). Errors pass to the
+// caller; a file that cannot be written throws FileError (safefilewriter.h).
 
 QString DatasetToJSON(dataset::MemTable &dataSet);
 void ExportJSON(dataset::MemTable &dataSet, const QString &fileName);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,27 @@ bool diskFull(int systemError)
 QByteArray encoded(const QString &name)
 {
     return QFile::encodeName(name);
+}
+
+// The file a chain of links finally leads to, so the links stay and that file is replaced; the
+// canonical path where it exists. ELOOP in `error` for a chain that goes round.
+QString endOfLinkChain(const QString &fileName, int *error)
+{
+    const QFileInfo info(fileName);
+    if (info.exists())
+        return info.canonicalFilePath();
+    // A chain that ends in a file not made yet: each link names the next.
+    QString path = info.absoluteFilePath();
+    for (int hops = 0; QFileInfo(path).isSymLink(); ++hops) {
+        if (hops == 40) {
+            *error = ELOOP;
+            return fileName;
+        }
+        path = QFileInfo(path).symLinkTarget();
+    }
+    const QFileInfo end(path);
+    const QString folder = QFileInfo(end.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + QLatin1Char('/') + end.fileName();
 }
 
 } // namespace
@@ -116,10 +138,10 @@ bool SafeFileWriter::open(OpenMode mode)
         return false;
     if (m_fileName.isEmpty())
         return fail(ENOENT, true);
-    // A link is followed, so the link stays and the file it leads to is replaced.
-    const QFileInfo link(m_fileName);
-    if (link.isSymLink())
-        m_target = link.symLinkTarget();
+    int linkError = 0;
+    m_target = endOfLinkChain(m_fileName, &linkError);
+    if (linkError != 0)
+        return fail(linkError, true);
     const QByteArray target = encoded(m_target);
     struct stat st = {};
     const bool exists = ::stat(target.constData(), &st) == 0;
@@ -129,32 +151,63 @@ bool SafeFileWriter::open(OpenMode mode)
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(errno, true);
 
-    const QString folder = QFileInfo(m_target).absolutePath();
-    int openError = 0;
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        const QString name = folder + QLatin1Char('/') + QLatin1Char('.')
-            + QFileInfo(m_target).fileName() + QLatin1Char('.')
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
-        m_fd = ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        openError = errno;
-        if (m_fd >= 0)
-            m_tempName = name;
-        else if (openError != EEXIST)
-            break;
-    }
-    if (m_fd >= 0) {
-        if (exists)
-            ::fchmod(m_fd, st.st_mode & 07777);
-    } else if (m_directFallback && exists && S_ISREG(st.st_mode)
-               && ::access(encoded(folder).constData(), W_OK) != 0) {
-        m_fd = ::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (m_fd < 0)
-            return fail(errno, true);
-        m_direct = true;
-    } else {
-        return fail(openError, true);
+    // Never wider than the file it replaces, not even until the commit.
+    if (!openTemporary(QFileInfo(m_target).absolutePath(), exists ? st.st_mode & 0777 : 0666)) {
+        const int createError = errno;
+        if (!exists || !S_ISREG(st.st_mode) || createError == ENOENT || createError == ENOTDIR
+            || !openInPlace())
+            return fail(createError, true);
+    } else if (exists) {
+        ::fchmod(m_fd, st.st_mode & 07777);
     }
     return QIODevice::open(mode | Unbuffered);
+}
+
+// A name of its own, short, so a target whose name is near the system's limit can be written.
+bool SafeFileWriter::openTemporary(const QString &folder, mode_t mode)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = folder + QStringLiteral("/.lumeta-")
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        m_fd = ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd >= 0) {
+            m_tempName = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Opens the target for writing in place, keeping its old bytes.
+bool SafeFileWriter::openInPlace()
+{
+    const int fd = ::open(encoded(m_target).constData(), O_RDWR | O_CLOEXEC);
+    struct stat st = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    QByteArray old(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < old.size()) {
+        const ssize_t n = ::pread(fd, old.data() + done, size_t(old.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != old.size()) {
+        ::close(fd);
+        return false;
+    }
+    m_oldContents = std::move(old);
+    m_fd = fd;
+    m_inPlace = true;
+    return true;
 }
 
 qint64 SafeFileWriter::readData(char *, qint64)
@@ -189,16 +242,17 @@ bool SafeFileWriter::commit()
         discard();
         return false;
     }
+    if (m_inPlace)
+        return finishInPlace();
     // Every byte must be on disk before the old file goes: a full disk may refuse only here.
     if (!failed() && ::fsync(m_fd) != 0)
         fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
+    const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         fail(errno);
     QIODevice::close();
-    if (!failed() && !m_direct
-        && ::rename(encoded(m_tempName).constData(), encoded(m_target).constData()) != 0)
+    // A folder put in place of the target meanwhile refuses the rename.
+    if (!failed() && ::rename(encoded(m_tempName).constData(), encoded(m_target).constData()) != 0)
         fail(errno);
     if (failed()) {
         discard();
@@ -215,6 +269,34 @@ bool SafeFileWriter::commit()
     return true;
 }
 
+// The new bytes are all in the file; what is left of the old ones goes, and the old bytes come
+// back on any failure (so the file descriptor stays open until then).
+bool SafeFileWriter::finishInPlace()
+{
+    struct stat opened = {};
+    struct stat named = {};
+    if (!failed() && ::fstat(m_fd, &opened) == 0) {
+        // The name no longer leads to the file being written (a folder took its place).
+        if (::stat(encoded(m_target).constData(), &named) != 0)
+            fail(errno);
+        else if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+            fail(S_ISDIR(named.st_mode) ? EISDIR : ENOENT);
+    }
+    if (!failed() && ::ftruncate(m_fd, m_written) != 0)
+        fail(errno);
+    if (!failed() && ::fsync(m_fd) != 0)
+        fail(errno);
+    if (failed()) {
+        discard();
+        return false;
+    }
+    ::close(std::exchange(m_fd, -1));
+    m_oldContents.clear();
+    m_inPlace = false;
+    QIODevice::close();
+    return true;
+}
+
 void SafeFileWriter::cancel()
 {
     discard();
@@ -223,8 +305,24 @@ void SafeFileWriter::cancel()
 void SafeFileWriter::discard()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+        if (m_inPlace) {
+            // They fit where they were: the file was never cut shorter than they are.
+            qsizetype done = 0;
+            while (done < m_oldContents.size()) {
+                const ssize_t n = ::pwrite(m_fd, m_oldContents.constData() + done,
+                                           size_t(m_oldContents.size() - done), done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            if (::ftruncate(m_fd, m_oldContents.size()) == 0)
+                ::fsync(m_fd);
+            m_oldContents.clear();
+            m_inPlace = false;
+        }
+        ::close(std::exchange(m_fd, -1));
     }
     if (!m_tempName.isEmpty()) {
         ::unlink(encoded(m_tempName).constData());

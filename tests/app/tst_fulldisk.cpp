@@ -1,11 +1,15 @@
 // Every writer of the program on a full disk. The write runs in a child process (this binary
-// again) with a small file size limit and SIGXFSZ ignored, so writes fail with EFBIG as they do
-// on a full disk, without mounting anything.
+// again) with a small file size limit, so writes fail with EFBIG as they do on a full disk,
+// without mounting anything. The child leaves SIGXFSZ to the program's own start-up (its
+// application object): were the signal not ignored there, the limit would kill the child.
+
+#include "readonlypath.h"
 
 #include "report_designer/designmodel.h"
 #include "report_engine/enginesettings.h"
 #include "report_engine/pdfoutput.h"
 #include "report_engine/report.h"
+#include "utilities/application.h"
 #include "utilities/exporters.h"
 #include "utilities/inifile.h"
 
@@ -16,8 +20,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 using dataset::FieldDef;
@@ -138,10 +142,9 @@ int writeLimited(int argc, char **argv)
     rlimit limit {};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = FileSizeLimit;
-    std::signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return 2;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     const Outcome outcome = runWriter(QString::fromUtf8(argv[2]), QFile::decodeName(argv[3]));
     const QByteArray text = (outcome.ok ? QByteArray("ok") : QByteArray("failed")) + '\n'
         + outcome.message.toUtf8() + '\n' + outcome.details.toUtf8() + '\n';
@@ -167,24 +170,36 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("tellsTheUser"); // the engine's windows carry on silently
+        // The file is writable, its folder is not: it is written in place.
+        QTest::addColumn<bool>("readOnlyFolder");
         QTest::newRow("settings") << "settings"
-                                  << "Lumeta.ini" << true;
+                                  << "Lumeta.ini" << true << false;
         QTest::newRow("engine settings") << "engine settings"
-                                         << "FRKonfig.ini" << false;
+                                         << "FRKonfig.ini" << false << false;
         QTest::newRow("template (engine)") << "template (engine)"
-                                           << "Protokol.fr3" << true;
+                                           << "Protokol.fr3" << true << false;
         QTest::newRow("template (designer)") << "template (designer)"
-                                             << "Protokol.fr3" << true;
+                                             << "Protokol.fr3" << true << false;
         QTest::newRow("export XML") << "export XML"
-                                    << "spotrebice.xml" << true;
+                                    << "spotrebice.xml" << true << false;
         QTest::newRow("export JSON") << "export JSON"
-                                     << "spotrebice.json" << true;
+                                     << "spotrebice.json" << true << false;
         QTest::newRow("export TSV") << "export TSV"
-                                    << "spotrebice.txt" << true;
+                                    << "spotrebice.txt" << true << false;
         QTest::newRow("export HTML") << "export HTML"
-                                     << "spotrebice.html" << true;
+                                     << "spotrebice.html" << true << false;
         QTest::newRow("PDF") << "PDF"
-                             << "novy_soubor.pdf" << true;
+                             << "novy_soubor.pdf" << true << false;
+        QTest::newRow("settings in a read-only folder") << "settings"
+                                                        << "Lumeta.ini" << true << true;
+        QTest::newRow("engine settings in a read-only folder") << "engine settings"
+                                                               << "FRKonfig.ini" << false << true;
+        QTest::newRow("template in a read-only folder") << "template (designer)"
+                                                        << "Protokol.fr3" << true << true;
+        QTest::newRow("export in a read-only folder") << "export TSV"
+                                                      << "spotrebice.txt" << true << true;
+        QTest::newRow("PDF in a read-only folder") << "PDF"
+                                                   << "novy_soubor.pdf" << true << true;
     }
 
     void failedWriteKeepsTheOldFile()
@@ -192,12 +207,18 @@ private slots:
         QFETCH(QString, writer);
         QFETCH(QString, fileName);
         QFETCH(bool, tellsTheUser);
-        QTemporaryDir dir;
+        QFETCH(bool, readOnlyFolder);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("slozka"));
+        const QDir dir(root.filePath("slozka"));
         const QString path = dir.filePath(fileName);
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         QCOMPARE(old.write(OldContents), OldContents.size());
         old.close();
+        const auto locked = readOnlyFolder ? std::make_unique<ReadOnlyPath>(dir.path()) : nullptr;
+        if (locked && !locked->ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
 
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--write-limited", writer, path});

@@ -718,16 +718,21 @@ void TestDesignerWindow::saveAsAsksForTheFile()
     QCOMPARE(dialogs.seen.size(), 2);
 }
 
-// A folder that cannot be written: the Czech message, and the work stays open and unsaved.
+// A template that cannot be written (a writable one in a read-only folder is written in place):
+// the Czech message, and the work stays open and unsaved.
 void TestDesignerWindow::readOnlyFolderKeepsTheWork()
 {
     const QString folder = m_dir->filePath("zamceno");
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/ProtokolORevizi01.fr3";
     QVERIFY(QFile::copy(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"), path));
-    if (QProcess::execute("chattr", {"+i", folder}) != 0)
+    if (QProcess::execute("chattr", {"+i", path}) != 0
+        || QProcess::execute("chattr", {"+i", folder}) != 0)
         QSKIP("chattr +i is not available here");
-    const auto unlock = qScopeGuard([folder] { QProcess::execute("chattr", {"-i", folder}); });
+    const auto unlock = qScopeGuard([folder, path] {
+        QProcess::execute("chattr", {"-i", folder});
+        QProcess::execute("chattr", {"-i", path});
+    });
     {
         QFile probe(folder + "/probe");
         if (probe.open(QIODevice::WriteOnly))
@@ -742,9 +747,9 @@ void TestDesignerWindow::readOnlyFolderKeepsTheWork()
     QVERIFY(!window.save());
     QCOMPARE(dialogs.seen.size(), 1);
     QCOMPARE(dialogs.seen[0].title, QStringLiteral("Předlohu tisku nelze uložit."));
-    QVERIFY2(dialogs.seen[0].text.startsWith("Soubor \"" + path
-                                             + "\" nelze zapsat: složka je jen pro čtení."),
-             qPrintable(dialogs.seen[0].text));
+    QVERIFY2(
+        dialogs.seen[0].text.startsWith("Soubor \"" + path + "\" nelze přepsat: je jen pro čtení."),
+        qPrintable(dialogs.seen[0].text));
     QVERIFY(dialogs.seen[0].text.contains("Uložit jako"));
     // The system's own words are in the details, not in the Czech text.
     QVERIFY(!dialogs.seen[0].expandedText.isEmpty());

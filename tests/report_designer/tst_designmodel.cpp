@@ -803,17 +803,15 @@ private slots:
                 QSKIP("the folder cannot be made read-only here");
             }
         }
-        for (const QString &target : {QString(), folder + QStringLiteral("/nový.fr3")}) {
-            error.clear();
-            QVERIFY(!model.save(target, &error));
-            const QString named = target.isEmpty() ? path : target;
-            QCOMPARE(error,
-                     QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
-                                    "Zvolte jinou složku.")
-                         .arg(named));
-            QVERIFY(model.isModified());
-            QCOMPARE(model.fileName(), path);
-        }
+        // A new file cannot be made there (the template itself would be written in place).
+        const QString target = folder + QStringLiteral("/nový.fr3");
+        QVERIFY(!model.save(target, &error));
+        QCOMPARE(error,
+                 QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
+                                "Zvolte jinou složku.")
+                     .arg(target));
+        QVERIFY(model.isModified());
+        QCOMPARE(model.fileName(), path);
         QCOMPARE(fileBytes(path), Unknowns);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {QStringLiteral("t.fr3")});
     }

@@ -1,3 +1,5 @@
+#include "readonlypath.h"
+
 #include "dataset/datasource.h"
 #include "dataset/memtable.h"
 #include "utilities/clock.h"
@@ -5,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <unistd.h>
 
 using namespace dataset;
 
@@ -74,39 +74,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// As root a mode does not stop writes; the immutable attribute does. False when neither works.
-bool setReadOnly(const QString &path, bool readOnly)
-{
-    if (geteuid() != 0) {
-        const QFileDevice::Permissions read
-            = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner;
-        const QFileDevice::Permissions mode
-            = QFileInfo(path).isDir() ? read | QFile::ExeGroup | QFile::ExeOther : read;
-        return QFile::setPermissions(path, readOnly ? mode : mode | QFile::WriteOwner);
-    }
-    QProcess chattr;
-    chattr.start("chattr", {readOnly ? "+i" : "-i", path});
-    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit
-        && chattr.exitCode() == 0;
-}
-
-// Makes a path read-only for the life of the guard, so the temporary folder can go afterwards.
-class ReadOnly
-{
-public:
-    explicit ReadOnly(const QString &path) : m_path(path), m_ok(setReadOnly(path, true)) { }
-    ~ReadOnly()
-    {
-        if (m_ok)
-            setReadOnly(m_path, false);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_path;
-    bool m_ok;
-};
 
 using Builder = std::function<QString(MemTable &)>;
 using Writer = std::function<void(MemTable &, const QString &)>;
@@ -610,15 +577,15 @@ private slots:
         const QByteArray old(5000, 'x');
         if (fileExists)
             QVERIFY(writeFile(path, old));
-        std::unique_ptr<ReadOnly> lockedFile;
+        std::unique_ptr<ReadOnlyPath> lockedFile;
         if (fileReadOnly) {
-            lockedFile = std::make_unique<ReadOnly>(path);
+            lockedFile = std::make_unique<ReadOnlyPath>(path);
             if (!lockedFile->ok())
                 QSKIP("a file cannot be made read-only here (root without chattr)");
         }
-        std::unique_ptr<ReadOnly> lockedFolder;
+        std::unique_ptr<ReadOnlyPath> lockedFolder;
         if (folderReadOnly) {
-            lockedFolder = std::make_unique<ReadOnly>(folder);
+            lockedFolder = std::make_unique<ReadOnlyPath>(folder);
             if (!lockedFolder->ok())
                 QSKIP("a folder cannot be made read-only here (root without chattr)");
         }
@@ -648,7 +615,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
         const QString path = folder + "/seznam.xml";
         QVERIFY(writeFile(path, "starý obsah"));
-        ReadOnly locked(folder);
+        ReadOnlyPath locked(folder);
         if (!locked.ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
         MemTable table;
