@@ -1600,6 +1600,40 @@ private slots:
         QVERIFY2(!footer.contains("–") && !footer.contains("evid."), qPrintable(footer));
     }
 
+    // The measured values and the signatures never part across pages; the long texts (the
+    // appliance's note up to 12 000 letters, the notes of the inspection) grow and lie in bands
+    // that may part, so nothing of them is cut or shrunk out of sight.
+    void protocolKeepsTablesWholeAndLetsNotesGrow()
+    {
+        const QList<TemplateShape> shape = templateShape(readFile(
+            QStringLiteral(LUMETA_SOURCE_DIR "/resources/Ses_Czech/ProtokolORevizi01.fr3")));
+        QVERIFY(!shape.isEmpty());
+        QStringList whole;
+        QStringList notes;
+        bool bandWhole = false;
+        for (const TemplateShape &entry : shape) {
+            if (entry.where.startsWith(QLatin1String("band "))
+                && !entry.where.contains(QLatin1String(", object "))) {
+                bandWhole = entry.attributes.contains(QStringLiteral("keepWhole=1"));
+                if (bandWhole)
+                    whole << entry.where.section(QLatin1Char(' '), 2);
+                continue;
+            }
+            static const QRegularExpression note(
+                QStringLiteral("\"(Poznamka|PznKProhlidce|PznZkouskaChodu)\""));
+            const QRegularExpressionMatch m = note.match(entry.code);
+            if (!m.hasMatch())
+                continue;
+            notes << m.captured(1);
+            QVERIFY2(!bandWhole, qPrintable(entry.where));
+            for (const QString &a : entry.attributes)
+                QVERIFY2(!a.startsWith(QLatin1String("fit=")) || a == QLatin1String("fit=grow"),
+                         qPrintable(entry.where + ": " + a));
+        }
+        QCOMPARE(whole, (QStringList {"Hodnoty", "HodnoceniPodpisy"}));
+        QCOMPARE(notes, (QStringList {"Poznamka", "PznKProhlidce", "PznZkouskaChodu"}));
+    }
+
     // The Czech and Slovak copy of a template differ only in their words: the same bands, the
     // same objects in the same places, the same expressions and the same limits, whether in a
     // condition or in a printed text.
