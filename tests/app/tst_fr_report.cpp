@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVariantMap>
+#include <QXmlStreamReader>
 
 #ifdef Q_OS_UNIX
 #    include <csignal>
@@ -217,6 +219,140 @@ QString missingTool(const QStringList &tools)
             return tool;
     }
     return {};
+}
+
+QList<std::pair<const char *, QVariant>> fieldList(const QVariantMap &fields)
+{
+    // The names stay alive in a list of their own: the pairs only point at them.
+    static QList<QByteArray> names;
+    QList<std::pair<const char *, QVariant>> list;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        names.append(it.key().toLatin1());
+        list.append({names.last().constData(), it.value()});
+    }
+    return list;
+}
+
+// Profile and settings texts by the name of the report variable they become.
+void setProfile(Thlavni *w, const QVariantMap &values)
+{
+    TUzivatel &u = w->Uzivatel;
+    TMajitel &m = w->Majitel;
+    const QHash<QString, QString *> fields = {
+        {"Uziv_UliceCislo", &u.UliceCislo},
+        {"Uziv_Mesto", &u.Mesto},
+        {"Uziv_PSC", &u.PSC},
+        {"Uziv_Stat", &u.Stat},
+        {"Uziv_ICO", &u.ICO},
+        {"Uziv_Osoba", &u.Osoba},
+        {"Uziv_Tel", &u.Tel},
+        {"Maj_UliceCislo", &m.UliceCislo},
+        {"Maj_Mesto", &m.Mesto},
+        {"Maj_PSC", &m.PSC},
+        {"Maj_Stat", &m.Stat},
+        {"Maj_ICO", &m.ICO},
+        {"Maj_Osoba", &m.Osoba},
+        {"Nastav_VychoziRevTechnik", &w->NastavProgramu.VychoziRevTechnik},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        QVERIFY2(fields.contains(it.key()), qPrintable(it.key()));
+        *fields.value(it.key()) = it.value().toString();
+    }
+}
+
+// What a template is apart from its words, one entry per page, band and object in file order:
+// where it is, its attributes (geometry, style, conditions) and its code, that is the
+// expressions with every quoted text reduced to the numbers in it, and the numbers of the
+// plain text. Standards are named differently in each country and are left out.
+struct TemplateShape
+{
+    QString where;
+    QStringList attributes;
+    QString code;
+};
+
+QString numbersIn(QString text)
+{
+    static const QRegularExpression standard(
+        QStringLiteral("(ČSN|STN)(\\s+EN)?(\\s+\\d+)+(\\s+ed\\.\\s*\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("\\d+([.,]\\d+)?"));
+    text.remove(standard);
+    QStringList numbers;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(0);
+    return numbers.join(QLatin1Char(' '));
+}
+
+QString codeOf(const QString &text)
+{
+    QString code;
+    QString run; // plain text, or a quoted text inside an expression
+    bool inExpression = false;
+    bool inQuote = false;
+    for (const QChar c : text) {
+        if (!inExpression) {
+            if (c == QLatin1Char('[')) {
+                code += QLatin1Char('{') + numbersIn(run) + QLatin1String("}[");
+                run.clear();
+                inExpression = true;
+            } else {
+                run += c;
+            }
+        } else if (inQuote) {
+            if (c == QLatin1Char('\'')) {
+                code += numbersIn(run) + QLatin1Char('\'');
+                run.clear();
+                inQuote = false;
+            } else {
+                run += c;
+            }
+        } else {
+            code += c;
+            inQuote = c == QLatin1Char('\'');
+            inExpression = c != QLatin1Char(']');
+        }
+    }
+    return code + QLatin1Char('{') + numbersIn(run) + QLatin1Char('}');
+}
+
+QList<TemplateShape> templateShape(const QByteArray &xml)
+{
+    QList<TemplateShape> shape;
+    QXmlStreamReader reader(xml);
+    QString band;
+    int object = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        if (name == QLatin1String("report") || name == QLatin1String("variables")
+            || name == QLatin1String("variable"))
+            continue;
+        TemplateShape entry;
+        QString code;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            // A subject is a text; its code is compared instead.
+            if (a.name() == QLatin1String("subject"))
+                code += codeOf(a.value().toString());
+            else
+                entry.attributes << QStringLiteral("%1=%2").arg(a.name(), a.value());
+        }
+        if (name == QLatin1String("page") || name == QLatin1String("band")) {
+            band = QStringLiteral("%1 %2 %3")
+                       .arg(name, reader.attributes().value("type"),
+                            reader.attributes().value("name"));
+            object = 0;
+            entry.where = band;
+        } else {
+            entry.where = QStringLiteral("%1, object %2 (%3)").arg(band).arg(++object).arg(name);
+            entry.code
+                = code + codeOf(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+        }
+        shape << entry;
+    }
+    if (reader.hasError())
+        return {};
+    return shape;
 }
 
 // The text of each page of a PDF, laid out as printed.
@@ -1262,6 +1398,273 @@ private slots:
             "Neznama=‹?Neznama›",
         };
         QCOMPARE(seen.firstPageTexts, expected);
+    }
+
+    // One appliance's protocol over the data as technicians type it: a title after a comma in
+    // the technician's name, instrument texts with more or fewer parts than usual, things not
+    // recorded, the kind of the act, sparse addresses.
+    void protocolSaysWhatWasRecorded_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QVariantMap>("appliance");
+        QTest::addColumn<QVariantMap>("measurement"); // none when empty
+        QTest::addColumn<QVariantMap>("profile"); // over fillProfile's, by variable name
+        QTest::addColumn<QStringList>("texts"); // on lines with their spaces closed up
+        QTest::addColumn<QStringList>("absent");
+
+        const QVariantMap drill = {{"Nazev", "Vrtačka"}, {"TridaOchrany", "I."}};
+        const QVariantMap titled = {{"Datum", "2026-03-07"},
+                                    {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"},
+                                    {"CelkoveHodnoceni", 1}};
+        QTest::newRow("Czech technician with a title after a comma")
+            << "Czech" << drill << titled << QVariantMap()
+            << QStringList {"Revizní technik: Ing. Jan Dvořák, Ph.D. (RT), osvědčení TIČR č. "
+                            "1234/2020",
+                            "Revizi provedl:",
+                            // the signature line: the name alone, beside the owner's person
+                            "Ing. Jan Dvořák, Ph.D. Eva Šťastná", "dvou výtiscích"}
+            << QStringList {"Ph.D., RT", "Kontrolu provedl"};
+        QTest::newRow("Slovak technician with a title after a comma")
+            << "Slovak" << drill << titled << QVariantMap()
+            << QStringList {"Revízny technik: Ing. Jan Dvořák, Ph.D. (RT), osvedčenie TIČR č. "
+                            "1234/2020",
+                            "Revíziu vykonal:", "Ing. Jan Dvořák, Ph.D. Eva Šťastná"}
+            << QStringList {"Ph.D., RT", "Kontrolu vykonal"};
+
+        const QVariantMap instruments
+            = {{"Datum", "2026-03-07"},
+               {"MerPristroj", "PU 190, 11873, KL-2026/15, platnost do 3/2027"},
+               {"MerPristroj2", "PU 190, 11873"}};
+        QTest::newRow("Czech instruments of four and two parts")
+            << "Czech" << drill << instruments << QVariantMap()
+            << QStringList {"Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-2026/15, "
+                            "platnost do 3/2027",
+                            "Měřicí přístroj 2: PU 190, v. č. 11873, kalibrační list neuveden"}
+            << QStringList {"Měřicí přístroj 2: PU 190, 11873"};
+        QTest::newRow("Slovak instruments of four and two parts")
+            << "Slovak" << drill << instruments << QVariantMap()
+            << QStringList {"Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-2026/15, "
+                            "platnost do 3/2027",
+                            "Merací prístroj 2: PU 190, v. č. 11873, kalibračný list neuvedený"}
+            << QStringList {"Merací prístroj 2: PU 190, 11873"};
+
+        // An unknown cord length gives no limit of its own: only what is over every cord's
+        // limit is marked.
+        const auto conductor = [](double ohms) {
+            return QVariantMap {{"Datum", "2026-03-07"}, {"OdporOchrVodice", ohms}};
+        };
+        QTest::newRow("Czech unknown cord length")
+            << "Czech" << drill << conductor(0.45) << QVariantMap()
+            << QStringList {"Délka síťového přívodu —",
+                            "0,45 Ω ≤ 0,30–1,00 Ω (délka přívodu "
+                            "neuvedena)"}
+            << QStringList {"Ω (přívod do 5 m)", "0,45 !", "Mimo mezní hodnotu"};
+        QTest::newRow("Czech unknown cord length, over every limit")
+            << "Czech" << drill << conductor(1.2) << QVariantMap()
+            << QStringList {"1,20 !",
+                            "Mimo mezní hodnotu (označeno „!“): odpor ochranného "
+                            "vodiče."}
+            << QStringList {"Ω (přívod do 5 m)"};
+        QTest::newRow("Slovak unknown cord length")
+            << "Slovak" << drill << conductor(0.45) << QVariantMap()
+            << QStringList {"Dĺžka sieťového prívodu —", "≤ 0,30–1,00 Ω (dĺžka prívodu neuvedená)"}
+            << QStringList {"Ω (prívod do 5 m)", "0,45 !"};
+        QVariantMap noCord = drill;
+        noCord.insert("DelkaSitPrivodu", 0.0);
+        QTest::newRow("Czech cord of 0 m is a length")
+            << "Czech" << noCord << conductor(0.45) << QVariantMap()
+            << QStringList {"Délka síťového přívodu 0", "0,45 ! Ω ≤ 0,30 Ω (přívod do 5 m)"}
+            << QStringList {"neuvedena"};
+
+        // Nothing was inspected: nothing to hand over or sign.
+        QTest::newRow("Czech appliance without an inspection")
+            << "Czech" << drill << QVariantMap() << QVariantMap()
+            << QStringList {"Spotřebič nemá záznam o revizi ani kontrole"}
+            << QStringList {"dvou výtiscích",   "provedl", "Karel Výchozí",
+                            "podpis a razítko", "převzal", "___"};
+        QTest::newRow("Slovak appliance without an inspection")
+            << "Slovak" << drill << QVariantMap() << QVariantMap()
+            << QStringList {"Spotrebič nemá záznam o revízii ani kontrole"}
+            << QStringList {"dvoch výtlačkoch",  "vykonal", "Karel Výchozí",
+                            "podpis a pečiatka", "prevzal", "___"};
+
+        // A record without a technician is signed by hand: no one else's name on the line.
+        const QVariantMap anonymous = {{"Datum", "2026-03-07"}, {"CelkoveHodnoceni", 1}};
+        QTest::newRow("Czech record without a technician")
+            << "Czech" << drill << anonymous << QVariantMap()
+            << QStringList {"Revizi provedl:", "Revizní technik: —", "___",
+                            "podpis a razítko revizního technika"}
+            << QStringList {"Karel Výchozí", "Jan Novák Eva Šťastná"};
+        QTest::newRow("Czech record without a technician or default")
+            << "Czech" << drill << anonymous
+            << QVariantMap {{"Nastav_VychoziRevTechnik", QString()}}
+            << QStringList {"Revizi provedl:", "___"} << QStringList {"Jan Novák Eva Šťastná"};
+
+        QVariantMap check = anonymous;
+        check.insert("TypUkonu", "Zkouska");
+        QTest::newRow("Czech check") << "Czech" << drill << check << QVariantMap()
+                                     << QStringList {"Kontrolu provedl:", "Kontrola (zkouška)"}
+                                     << QStringList {"Revizi provedl"};
+        QTest::newRow("Slovak check") << "Slovak" << drill << check << QVariantMap()
+                                      << QStringList {"Kontrolu vykonal:", "Kontrola (skúška)"}
+                                      << QStringList {"Revíziu vykonal"};
+
+        // A country after a comma; empty parts leave no separators behind.
+        const QVariantMap sparse = {
+            {"Uziv_UliceCislo", ""},           {"Uziv_ICO", ""},      {"Uziv_Tel", ""},
+            {"Maj_UliceCislo", "Nádražní 12"}, {"Maj_PSC", "282 01"}, {"Maj_Mesto", "Český Brod"},
+            {"Maj_Stat", "Česká republika"},   {"Maj_Osoba", ""}};
+        QTest::newRow("Czech addresses")
+            << "Czech" << drill << anonymous << QVariantMap()
+            << QStringList {"Dlouhá 1, 602 00 Brno, CZ", "Krátká 2, 779 00 Olomouc, SK"}
+            << QStringList {};
+        QTest::newRow("Czech sparse addresses")
+            << "Czech" << drill << anonymous << sparse
+            << QStringList {"602 00 Brno, CZ",
+                            "Nádražní 12, 282 01 Český Brod, Česká republika",
+                            "Odpovědná osoba: Jan Novák",
+                            "IČO: 456",
+                            "E-mail: jan@example.cz",
+                            "Tel.: 555 222 E-mail: eva@example.cz"}
+            << QStringList {"IČO: 123", "Tel.: 555 111", "Odpovědná osoba: Eva"};
+    }
+    void protocolSaysWhatWasRecorded()
+    {
+        QFETCH(QString, language);
+        QFETCH(QVariantMap, appliance);
+        QFETCH(QVariantMap, measurement);
+        QFETCH(QVariantMap, profile);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, absent);
+        const QString missing = missingTool({"pdftotext"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        w->OtevritDatabazi(app.newRegister());
+        addAppliance(app, fieldList(appliance));
+        if (!measurement.isEmpty())
+            addMeasurement(app, fieldList(measurement));
+        fillProfile(w);
+        w->NastavProgramu.VychoziRevTechnik = "Karel Výchozí, RT, TIČR č. 1/2000";
+        setProfile(w, profile);
+        w->NastavProgramu.Jazyk = language;
+        w->RezimTisku = rmPdfExport;
+        w->Akce("Akce_Tisk1")->trigger();
+
+        QStringList lines;
+        for (const QString &page : pdfPageTexts(QDir::current().filePath(PdfName))) {
+            for (const QString &line : page.split(QLatin1Char('\n')))
+                lines << line.simplified();
+        }
+        const QString whole = lines.join(QLatin1Char('\n'));
+        QVERIFY2(!whole.isEmpty() && !whole.contains(QStringLiteral("‹")), qPrintable(whole));
+        for (const QString &t : texts)
+            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+        for (const QString &t : absent)
+            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.startsWith(QLatin1Char(',')) && !line.contains(QStringLiteral(", ,"))
+                         && !line.contains(QStringLiteral(" ,")),
+                     qPrintable(line));
+        }
+    }
+
+    // Protocols of a register without appliances: the page says so, and the footer names no
+    // appliance.
+    void emptyRegisterProtocolNamesNoAppliance()
+    {
+        const QString missing = missingTool({"pdftotext"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        w->OtevritDatabazi(app.newRegister());
+        fillProfile(w);
+        w->RezimTisku = rmPdfExport;
+        w->Akce("Akce_Report1")->trigger();
+        const QStringList pages = pdfPageTexts(QDir::current().filePath(PdfName));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages.first().contains("Spotřebič nebyl nalezen"), qPrintable(pages.first()));
+        QString footer;
+        for (const QString &line : pages.first().split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("Strana 1 z 1")))
+                footer = line.simplified();
+        }
+        QVERIFY2(footer.contains("Protokol o revizi"), qPrintable(pages.first()));
+        QVERIFY2(!footer.contains("–") && !footer.contains("evid."), qPrintable(footer));
+    }
+
+    // The measured values and the signatures never part across pages; the long texts (the
+    // appliance's note up to 12 000 letters, the notes of the inspection) grow and lie in bands
+    // that may part, so nothing of them is cut or shrunk out of sight.
+    void protocolKeepsTablesWholeAndLetsNotesGrow()
+    {
+        const QList<TemplateShape> shape = templateShape(readFile(
+            QStringLiteral(LUMETA_SOURCE_DIR "/resources/Ses_Czech/ProtokolORevizi01.fr3")));
+        QVERIFY(!shape.isEmpty());
+        QStringList whole;
+        QStringList notes;
+        bool bandWhole = false;
+        for (const TemplateShape &entry : shape) {
+            if (entry.where.startsWith(QLatin1String("band "))
+                && !entry.where.contains(QLatin1String(", object "))) {
+                bandWhole = entry.attributes.contains(QStringLiteral("keepWhole=1"));
+                if (bandWhole)
+                    whole << entry.where.section(QLatin1Char(' '), 2);
+                continue;
+            }
+            static const QRegularExpression note(
+                QStringLiteral("\"(Poznamka|PznKProhlidce|PznZkouskaChodu)\""));
+            const QRegularExpressionMatch m = note.match(entry.code);
+            if (!m.hasMatch())
+                continue;
+            notes << m.captured(1);
+            QVERIFY2(!bandWhole, qPrintable(entry.where));
+            for (const QString &a : entry.attributes)
+                QVERIFY2(!a.startsWith(QLatin1String("fit=")) || a == QLatin1String("fit=grow"),
+                         qPrintable(entry.where + ": " + a));
+        }
+        QCOMPARE(whole, (QStringList {"Hodnoty", "HodnoceniPodpisy"}));
+        QCOMPARE(notes, (QStringList {"Poznamka", "PznKProhlidce", "PznZkouskaChodu"}));
+    }
+
+    // The Czech and Slovak copy of a template differ only in their words: the same bands, the
+    // same objects in the same places, the same expressions and the same limits, whether in a
+    // condition or in a printed text.
+    void templateLanguagesMatch_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("protocol") << "ProtokolORevizi01.fr3";
+        QTest::newRow("card") << "RevizniKarta01.fr3";
+        QTest::newRow("short list") << "ZkracenyProtokol.fr3";
+    }
+    void templateLanguagesMatch()
+    {
+        QFETCH(QString, file);
+        const QDir resources(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
+        const QList<TemplateShape> czech
+            = templateShape(readFile(resources.filePath("Ses_Czech/" + file)));
+        const QList<TemplateShape> slovak
+            = templateShape(readFile(resources.filePath("Ses_Slovak/" + file)));
+        QVERIFY(!czech.isEmpty());
+        for (qsizetype i = 0; i < std::min(czech.size(), slovak.size()); ++i) {
+            const TemplateShape &cz = czech[i];
+            const TemplateShape &sk = slovak[i];
+            QVERIFY2(cz.where == sk.where,
+                     qPrintable(QStringLiteral("Czech %1, Slovak %2").arg(cz.where, sk.where)));
+            QVERIFY2(cz.attributes == sk.attributes,
+                     qPrintable(cz.where + "\n" + cz.attributes.join(' ') + "\n"
+                                + sk.attributes.join(' ')));
+            QVERIFY2(cz.code == sk.code,
+                     qPrintable(cz.where + "\nCzech:  " + cz.code + "\nSlovak: " + sk.code));
+        }
+        QCOMPARE(slovak.size(), czech.size());
     }
 
 private:
