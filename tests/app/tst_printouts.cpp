@@ -297,6 +297,20 @@ private slots:
         // Only values carry marks: a legend names them once.
         static const QRegularExpression marked(QStringLiteral("\\d !"));
         QCOMPARE(whole.count(marked), texts.contains("1,20 !") ? 1 : 0);
+
+        // A marked value is bold, as on the protocol; the others are not.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+            QSKIP("pdftohtml is not installed: the bold print was not looked at");
+        const QString runs
+            = QString::fromUtf8(runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", PdfName}));
+        for (const QString &t : texts) {
+            static const QRegularExpression value(QStringLiteral("^\\d+(,\\d+)?( [!*])?$"));
+            if (!value.match(t).hasMatch())
+                continue;
+            const bool bold = t.endsWith(QLatin1Char('!'));
+            QVERIFY2(runs.contains(QStringLiteral(">%1<").arg(bold ? "<b>" + t + "</b>" : t)),
+                     qPrintable(t + "\n" + runs));
+        }
     }
 
     // "bez hodnocení" counts the appliances whose latest record has no verdict, not those an
