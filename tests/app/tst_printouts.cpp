@@ -230,7 +230,7 @@ private slots:
             << "drill"
             << QStringList {"1,20 !", "0,12",
                             "Mimo mezní hodnotu (označeno „!“): odpor ochranného vodiče.",
-                            "odpor PE ≤ 0,30 Ω (délka přívodu neuvedena)"}
+                            "odpor PE ≤ 0,30–1,00 Ω (délka přívodu neuvedena)"}
             << QStringList {"0,12 !", "250 !", "přívod do 5 m", "nemá ochranný vodič"};
         QTest::newRow("Czech card, class II")
             << "Czech"
