@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace report {
 
@@ -22,6 +23,99 @@ BandRenderer::BandRenderer(Document &doc, const ExpressionContext &context)
     : m_doc(doc), m_context(context)
 { }
 
+namespace {
+
+// A vertical line is given this much width on either side, so that it lies below (or above)
+// the object whose edge it draws.
+constexpr double LineReach = 0.05;
+
+// The rank of each value among distinct values, values within Epsilon of their neighbour taken
+// as one: objects whose edges differ by a rounding error stand in one row or column.
+std::vector<std::size_t> clusterRanks(const std::vector<double> &values)
+{
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<std::size_t> ranks(values.size());
+    std::size_t rank = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && values[order[k]] - values[order[k - 1]] > Epsilon)
+            ++rank;
+        ranks[order[k]] = rank;
+    }
+    return ranks;
+}
+
+// Maxima over ranges of slots that are raised over ranges (log n each): how far what ended
+// above each stretch of the band's width was pushed down, or how far what stands in a box was.
+class MaxTree
+{
+public:
+    explicit MaxTree(std::size_t slotCount)
+        : m_slots(qMax(slotCount, std::size_t(1)))
+        , m_raised(4 * m_slots, 0.0)
+        , m_best(4 * m_slots, 0.0)
+    { }
+
+    void raise(std::size_t from, std::size_t to, double value)
+    {
+        raise(1, 0, m_slots, from, to, value);
+    }
+    double max(std::size_t from, std::size_t to) const { return max(1, 0, m_slots, from, to); }
+
+private:
+    void raise(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from, std::size_t to,
+               double value)
+    {
+        if (to <= lo || hi <= from)
+            return;
+        if (from <= lo && hi <= to) {
+            m_raised[node] = qMax(m_raised[node], value);
+            m_best[node] = qMax(m_best[node], value);
+            return;
+        }
+        const std::size_t mid = (lo + hi) / 2;
+        raise(2 * node, lo, mid, from, to, value);
+        raise(2 * node + 1, mid, hi, from, to, value);
+        m_best[node] = qMax(m_raised[node], qMax(m_best[2 * node], m_best[2 * node + 1]));
+    }
+    double max(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from,
+               std::size_t to) const
+    {
+        if (to <= lo || hi <= from)
+            return 0.0;
+        if (from <= lo && hi <= to)
+            return m_best[node];
+        const std::size_t mid = (lo + hi) / 2;
+        return qMax(m_raised[node],
+                    qMax(max(2 * node, lo, mid, from, to), max(2 * node + 1, mid, hi, from, to)));
+    }
+
+    std::size_t m_slots;
+    std::vector<double> m_raised; // raised over the whole range of the node
+    std::vector<double> m_best; // the maximum within the node's range
+};
+
+// Lengthens an item downwards to `bottom`; a text's lines keep their vertical alignment in the
+// taller box (placeLines puts a centred text half of the free height lower, a bottom one all).
+void extendDown(Item &item, double bottom, Qt::Alignment align)
+{
+    const bool upwards = item.rect.height() < 0; // a line drawn from its lower end
+    const double delta = bottom - (upwards ? item.rect.top() : item.rect.bottom());
+    if (delta <= 0)
+        return;
+    if (upwards)
+        item.rect.setTop(bottom);
+    else
+        item.rect.setBottom(bottom);
+    const double share = align & Qt::AlignVCenter ? 0.5 : align & Qt::AlignBottom ? 1.0 : 0.0;
+    for (TextLine &line : item.lines)
+        line.y += share * delta;
+}
+
+} // namespace
+
 RenderedBand BandRenderer::render(const CompiledBand &compiledBand)
 {
     RenderedBand result;
@@ -31,69 +125,185 @@ RenderedBand BandRenderer::render(const CompiledBand &compiledBand)
         const std::size_t before = result.items.size();
         placeObject(object, result);
         for (std::size_t i = before; i < result.items.size(); ++i) {
-            const double growth = result.items[i].kind == Item::Kind::Text
-                ? qMax(0.0, result.items[i].rect.height() - object.rect.height())
-                : 0.0;
-            placements.push_back({object.rect.top(), object.rect.bottom(), growth, object.stretch});
+            const Item &item = result.items[i];
+            const bool text = item.kind == Item::Kind::Text;
+            const double growth = text ? qMax(0.0, item.rect.height() - object.rect.height()) : 0.0;
+            const bool box = item.kind == Item::Kind::Rect
+                || (text && item.lines.empty()
+                    && (object.style.frame.any() || object.style.fill.isValid()));
+            placements.push_back(
+                {object.rect.normalized(), growth, object.align, object.stretch, box});
         }
     }
     shiftBelowGrownTexts(result, placements);
-    // The cells of a table row reach down to the row's grown height, so their frames meet.
+    // Cells with stretch reach down to the band's grown height, so their frames meet.
     for (std::size_t i = 0; i < placements.size(); ++i) {
         Item &item = result.items[i];
-        if (placements[i].stretch && item.kind != Item::Kind::Line
-            && item.rect.bottom() < result.height)
-            item.rect.setBottom(result.height);
+        if (placements[i].stretch && item.kind != Item::Kind::Line)
+            extendDown(item, result.height, placements[i].align);
     }
     return result;
 }
 
-// Objects that stood below a text that grew move down with it (and with what moved it), so
-// that a long note pushes the rest of its band down instead of running over it. Taken in
-// order of their tops, each object asks for the largest push among those before it that end
-// above it: a prefix maximum over the bottoms, so n log n in the objects of the band.
+// A text that grew takes its row and its box along, and what stands below moves down:
+// - the cells of one row (objects of the same top and bottom) take the height of the tallest
+//   and move as one, so their frames stay single lines and two columns stay level;
+// - a box (see Placement) grows as far as what stands in it (bottom within the box, middle
+//   within its width) grew or was pushed;
+// - an object moves down by the largest push among those it lies below (ending at or above its
+//   top and overlapping it in width): their own push plus their growth. Objects beside a grown
+//   text stay, so a table beside a growing signature block does not split.
+// Rows are found by sorting their edges; taken in order of their tops, each row asks a tree of
+// maxima over the band's width for the push above it, and rows are entered in the tree in order
+// of their bottoms: n log n in the objects of the band.
 void BandRenderer::shiftBelowGrownTexts(RenderedBand &result,
                                         const std::vector<Placement> &placements)
 {
     const std::size_t n = placements.size();
-    bool anyGrowth = false;
-    for (const Placement &p : placements)
-        anyGrowth = anyGrowth || p.growth > Epsilon;
-    if (!anyGrowth)
+    if (std::none_of(placements.cbegin(), placements.cend(),
+                     [](const Placement &p) { return p.growth > Epsilon; }))
         return;
-    std::vector<std::size_t> byTop(n);
-    std::iota(byTop.begin(), byTop.end(), std::size_t(0));
-    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
-        return placements[a].top < placements[b].top;
-    });
-    std::vector<double> bottoms(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bottoms[i] = placements[i].bottom;
-    std::sort(bottoms.begin(), bottoms.end());
-    // Fenwick tree of prefix maxima over the objects' bottoms, in sorted order.
-    std::vector<double> pushBelow(n + 1, 0.0);
-    std::vector<double> shift(n, 0.0);
-    for (const std::size_t i : byTop) {
-        const std::size_t above = std::size_t(
-            std::upper_bound(bottoms.cbegin(), bottoms.cend(), placements[i].top + Epsilon)
-            - bottoms.cbegin());
-        for (std::size_t k = above; k > 0; k &= k - 1)
-            shift[i] = qMax(shift[i], pushBelow[k]);
-        const double push = shift[i] + placements[i].growth;
-        const std::size_t at
-            = std::size_t(std::lower_bound(bottoms.cbegin(), bottoms.cend(), placements[i].bottom)
-                          - bottoms.cbegin());
-        for (std::size_t k = at + 1; k <= n; k += k & (~k + 1))
-            pushBelow[k] = qMax(pushBelow[k], push);
-    }
+
+    std::vector<double> edges(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (shift[i] <= Epsilon)
-            continue;
+        edges[2 * i] = placements[i].rect.top();
+        edges[2 * i + 1] = placements[i].rect.bottom();
+    }
+    const std::vector<std::size_t> yRank = clusterRanks(edges);
+    // Slots across the band's width; an object covers the slots between its left and right edge.
+    for (std::size_t i = 0; i < n; ++i) {
+        const QRectF &r = placements[i].rect;
+        const bool thin = r.width() < Epsilon;
+        edges[2 * i] = thin ? r.center().x() - LineReach : r.left();
+        edges[2 * i + 1] = thin ? r.center().x() + LineReach : r.right();
+    }
+    const std::vector<std::size_t> xRank = clusterRanks(edges);
+    const std::size_t slotCount = n == 0 ? 1 : *std::max_element(xRank.cbegin(), xRank.cend());
+
+    // Units that move and grow as one: the cells of a row, every other object alone. A text of
+    // no height stays alone: several at one place stack, each below the one before it.
+    auto alone = [&](std::size_t i) {
+        return yRank[2 * i] == yRank[2 * i + 1] && result.items[i].kind == Item::Kind::Text;
+    };
+    struct Unit
+    {
+        std::size_t first; // into `members`
+        std::size_t last;
+        std::size_t topRank;
+        std::size_t bottomRank;
+        std::size_t earliest; // the first member in the band's order
+        bool alone;
+        double growth = 0;
+        double shift = 0;
+        bool placed = false;
+        bool due = false; // reached in bottom order before it was placed
+    };
+    std::vector<std::size_t> members(n);
+    std::iota(members.begin(), members.end(), std::size_t(0));
+    std::sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(yRank[2 * a], yRank[2 * a + 1], alone(a), a)
+            < std::tuple(yRank[2 * b], yRank[2 * b + 1], alone(b), b);
+    });
+    std::vector<Unit> units;
+    std::vector<std::size_t> unitOf(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = members[k];
+        const std::size_t top = yRank[2 * i], bottom = yRank[2 * i + 1];
+        if (units.empty() || alone(i) || units.back().alone || units.back().topRank != top
+            || units.back().bottomRank != bottom)
+            units.push_back({k, k, top, bottom, i, alone(i)});
+        Unit &unit = units.back();
+        unit.last = k + 1;
+        unit.earliest = qMin(unit.earliest, i);
+        unit.growth = qMax(unit.growth, placements[i].growth);
+        unitOf[i] = units.size() - 1;
+    }
+
+    // Middles of the objects across the width, for finding what stands in a box.
+    std::vector<std::pair<double, std::size_t>> middles(n);
+    for (std::size_t i = 0; i < n; ++i)
+        middles[i] = {placements[i].rect.center().x(), i};
+    std::sort(middles.begin(), middles.end());
+    std::vector<std::size_t> middleSlot(n);
+    for (std::size_t k = 0; k < n; ++k)
+        middleSlot[middles[k].second] = k;
+
+    MaxTree pushAbove(slotCount);
+    MaxTree pushWithin(n);
+    // A unit is entered once it is placed and everything above its bottom has been placed: its
+    // boxes grow with what they hold, and it pushes what lies below it.
+    auto enter = [&](Unit &unit) {
+        for (std::size_t k = unit.first; k < unit.last; ++k) {
+            const std::size_t i = members[k];
+            if (!placements[i].box)
+                continue;
+            const QRectF &r = placements[i].rect;
+            const auto from = std::lower_bound(middles.cbegin(), middles.cend(),
+                                               std::pair(r.left() - Epsilon, std::size_t(0)));
+            const auto to = std::upper_bound(middles.cbegin(), middles.cend(),
+                                             std::pair(r.right() + Epsilon, n));
+            const double held = pushWithin.max(std::size_t(from - middles.cbegin()),
+                                               std::size_t(to - middles.cbegin()));
+            unit.growth = qMax(unit.growth, held - unit.shift);
+        }
+        const double push = unit.shift + unit.growth;
+        for (std::size_t k = unit.first; k < unit.last; ++k) {
+            const std::size_t i = members[k];
+            pushAbove.raise(xRank[2 * i], xRank[2 * i + 1], push);
+            pushWithin.raise(middleSlot[i], middleSlot[i] + 1, push);
+        }
+    };
+    std::vector<std::size_t> byTop(units.size());
+    std::iota(byTop.begin(), byTop.end(), std::size_t(0));
+    std::sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(units[a].topRank, units[a].earliest)
+            < std::pair(units[b].topRank, units[b].earliest);
+    });
+    // Of units ending together, the one starting lower is inside the other: entered first.
+    std::vector<std::size_t> byBottom = byTop;
+    std::stable_sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) {
+        return units[a].bottomRank != units[b].bottomRank
+            ? units[a].bottomRank < units[b].bottomRank
+            : units[a].topRank > units[b].topRank;
+    });
+    std::size_t entered = 0;
+    for (const std::size_t u : byTop) {
+        Unit &unit = units[u];
+        for (; entered < byBottom.size() && units[byBottom[entered]].bottomRank <= unit.topRank;
+             ++entered) {
+            Unit &above = units[byBottom[entered]];
+            if (above.placed)
+                enter(above);
+            else
+                above.due = true;
+        }
+        for (std::size_t k = unit.first; k < unit.last; ++k) {
+            const std::size_t i = members[k];
+            unit.shift = qMax(unit.shift, pushAbove.max(xRank[2 * i], xRank[2 * i + 1]));
+        }
+        unit.placed = true;
+        if (unit.due)
+            enter(unit);
+    }
+    for (; entered < byBottom.size(); ++entered) {
+        if (!units[byBottom[entered]].due)
+            enter(units[byBottom[entered]]);
+    }
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const Unit &unit = units[unitOf[i]];
         Item &item = result.items[i];
-        item.rect.translate(0, shift[i]);
+        const Placement &p = placements[i];
+        const bool grows = item.kind == Item::Kind::Text || item.kind == Item::Kind::Rect
+            || (item.kind == Item::Kind::Line && p.rect.width() < Epsilon);
+        if (unit.shift <= Epsilon && (!grows || unit.growth <= Epsilon))
+            continue;
+        item.rect.translate(0, unit.shift);
         for (TextLine &line : item.lines)
-            line.y += shift[i];
-        result.height = qMax(result.height, item.rect.bottom());
+            line.y += unit.shift;
+        if (grows)
+            extendDown(item, p.rect.bottom() + unit.shift + unit.growth, p.align);
+        result.height = qMax(result.height, qMax(item.rect.top(), item.rect.bottom()));
     }
 }
 

@@ -9,8 +9,9 @@
 
 // The band renderer: turns one band of the template into drawing items for the values the
 // expressions read now. It places and measures each object (texts broken into lines, grown,
-// shrunk or cut to their box; pictures, check boxes, bar codes), moves what stood below a grown
-// text down with it, and stretches table cells to the grown row. Items are relative to the
+// shrunk or cut to their box; pictures, check boxes, bar codes), grows the cells of a row
+// together and the boxes around what grew, moves what stood below them down, and stretches
+// cells to the grown band. Items are relative to the
 // band's top-left corner; where the band goes is the pagination's business.
 namespace report {
 
@@ -30,13 +31,15 @@ public:
     RenderedBand render(const CompiledBand &band);
 
 private:
-    // Where an item's object stood in the template, and by how much a text grew.
+    // Where an item's object stood in the template (normalised), by how much a text grew, and
+    // what the item may do when its row or its contents grow.
     struct Placement
     {
-        double top;
-        double bottom;
+        QRectF rect;
         double growth;
+        Qt::Alignment align; // a text's lines keep their place within a taller box
         bool stretch;
+        bool box; // a rect, or an empty framed or filled text: grows with what stands in it
     };
 
     void shiftBelowGrownTexts(RenderedBand &result, const std::vector<Placement> &placements);

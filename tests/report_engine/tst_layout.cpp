@@ -753,7 +753,8 @@ private slots:
         const std::vector<Item> &items = laid->document().page(0).items;
         QVERIFY(items[0].rect.height() > 20);
         QCOMPARE(items[1].rect.bottom(), items[0].rect.bottom());
-        QVERIFY(items[2].rect.height() < 6); // not stretched: one line of its own
+        // Not stretched, but a cell of the same row: it grows with the row all the same.
+        QCOMPARE(items[2].rect.bottom(), items[0].rect.bottom());
         // The empty text below took no room: the band ends with the grown name.
         QCOMPARE(items[3].rect.height(), 0.0);
     }
@@ -794,6 +795,161 @@ private slots:
         QCOMPARE(pages[0].size(), 11);
         QCOMPARE(pages[1].first(), "Pila");
         QCOMPARE(pages[1].size(), 11);
+    }
+
+    // A row of three framed cells whose middle one wraps: its neighbours, whatever they are, end
+    // at its new bottom, so the row's frames stay single lines, and what stood below the row
+    // moves down by the row's growth.
+    void cellsOfARowGrowTogether_data()
+    {
+        QTest::addColumn<QByteArray>("neighbour"); // at left 60, the row's top 10 and bottom 15
+        QTest::addColumn<double>("lineShare"); // how much of the growth a text's line moves by
+        QTest::newRow("framed text")
+            << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" "
+                          "frame=\"all\">Pravá</text>")
+            << 0.0;
+        QTest::newRow("filled text")
+            << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" "
+                          "fill=\"#e0e0e0\">Pravá</text>")
+            << 0.0;
+        QTest::newRow("centred text")
+            << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\" "
+                          "valign=\"center\">Pravá</text>")
+            << 0.5;
+        QTest::newRow("bottom text")
+            << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\" "
+                          "valign=\"bottom\">Pravá</text>")
+            << 1.0;
+        QTest::newRow("rect") << QByteArray(
+            "<rect left=\"60\" top=\"10\" width=\"30\" height=\"5\"/>")
+                              << 0.0;
+        QTest::newRow("vertical line")
+            << QByteArray("<line left=\"90\" top=\"10\" width=\"0\" height=\"5\"/>") << 0.0;
+        QTest::newRow("vertical line drawn upwards")
+            << QByteArray("<line left=\"90\" top=\"15\" width=\"0\" height=\"-5\"/>") << 0.0;
+    }
+    void cellsOfARowGrowTogether()
+    {
+        QFETCH(QByteArray, neighbour);
+        QFETCH(double, lineShare);
+        Data data({}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"25\">"
+                 "<text left=\"0\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\">Levá</text>"
+                 "<text left=\"30\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\">Výrobní "
+                 "družstvo Kolín</text>"
+                     + neighbour
+                     + "<text left=\"0\" top=\"15\" width=\"90\" height=\"5\">Pod řádkem</text>"
+                       "<line left=\"0\" top=\"15\" width=\"90\" height=\"0\"/></band>",
+                 297),
+            data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QCOMPARE(items.size(), std::size_t(5));
+        const Item &left = items[0], &middle = items[1], &right = items[2];
+        QCOMPARE(middle.lines.size(), 2);
+        const double rowTop = 20; // the band's top 10 on the page, the row 10 below it
+        const double growth = middle.rect.bottom() - (rowTop + 5);
+        QVERIFY(growth > 3);
+        // One bottom for the whole row, and its tops where they were.
+        QCOMPARE(left.rect.top(), rowTop);
+        QCOMPARE(left.rect.bottom(), middle.rect.bottom());
+        QCOMPARE(qMin(right.rect.top(), right.rect.bottom()), rowTop);
+        QCOMPARE(qMax(right.rect.top(), right.rect.bottom()), middle.rect.bottom());
+        if (right.kind == Item::Kind::Line)
+            QCOMPARE(right.rect.left(), right.rect.right()); // still vertical
+        // The text is as high in the taller cell as its alignment says: the middle cell's two
+        // lines give the line height and the ascent.
+        if (right.kind == Item::Kind::Text) {
+            QCOMPARE(right.lines.size(), 1);
+            const double padding = 0.5;
+            const double lineHeight = middle.lines[1].y - middle.lines[0].y;
+            const double ascent = middle.lines[0].y - middle.rect.top() - padding;
+            const double free = right.rect.height() - 2 * padding - lineHeight;
+            QVERIFY(qAbs(free - (5 - 2 * padding - lineHeight) - growth) < 1e-9);
+            const double expected = right.rect.top() + padding + lineShare * free + ascent;
+            QVERIFY2(
+                qAbs(right.lines[0].y - expected) < 1e-6,
+                qPrintable(
+                    QStringLiteral("line at %1, expected %2").arg(right.lines[0].y).arg(expected)));
+        }
+        // Below the row, the text and the rule under it moved by the row's growth.
+        QCOMPARE(items[3].rect.top(), middle.rect.bottom());
+        QCOMPARE(items[4].rect.top(), middle.rect.bottom());
+        QCOMPARE(items[4].rect.bottom(), middle.rect.bottom());
+    }
+
+    // A box (a rect, or an empty framed text) around growing texts grows so that its bottom keeps
+    // its distance below the last of them; what lies below the box moves with it, what stands
+    // beside it stays.
+    void boxesGrowAroundWhatTheyHold_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::newRow("rect") << QByteArray(
+            "<rect left=\"0\" top=\"0\" width=\"60\" height=\"22\"/>");
+        QTest::newRow("empty framed text")
+            << QByteArray("<text left=\"0\" top=\"0\" width=\"60\" height=\"22\" frame=\"all\">"
+                          "</text>");
+        QTest::newRow("empty filled text")
+            << QByteArray("<text left=\"0\" top=\"0\" width=\"60\" height=\"22\" "
+                          "fill=\"#e0e0e0\"></text>");
+    }
+    void boxesGrowAroundWhatTheyHold()
+    {
+        QFETCH(QByteArray, box);
+        const QByteArray address = "Průmyslová zóna Kolín-Ovčáry, hala C, vrátnice u severní brány";
+        QByteArray held;
+        for (const int top : {1, 7, 13})
+            held += "<text left=\"1\" top=\"" + QByteArray::number(top)
+                + "\" width=\"58\" height=\"6\">" + address + "</text>";
+        Data data({}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"30\">" + box + held
+                     + "<text left=\"70\" top=\"10\" width=\"20\" height=\"5\">Vedle</text>"
+                       "<text left=\"0\" top=\"24\" width=\"60\" height=\"5\">Pod rámečkem</text>"
+                       "</band>",
+                 297),
+            data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QCOMPARE(items.size(), std::size_t(6));
+        const Item &frame = items[0], &last = items[3];
+        for (std::size_t i = 1; i <= 3; ++i)
+            QVERIFY(items[i].rect.height() > 6);
+        QCOMPARE(frame.rect.top(), 10.0);
+        QCOMPARE(frame.rect.bottom(), last.rect.bottom() + 3);
+        QCOMPARE(items[4].rect.top(), 20.0); // beside the box
+        QCOMPARE(items[5].rect.top(), frame.rect.bottom() + 2);
+    }
+
+    // What stands beside a grown text stays where it was: a table beside a growing name does
+    // not split; objects of one row (the same top and bottom) move together, so the rules for
+    // two signatures stay level though only one column grew.
+    void objectsBesideAGrownTextStay()
+    {
+        const QByteArray name = "Ing. Petr Dvořák, vedoucí údržby elektrických zařízení";
+        QByteArray table;
+        for (const int top : {3, 8, 13})
+            table += "<text left=\"0\" top=\"" + QByteArray::number(top)
+                + "\" width=\"50\" height=\"5\" size=\"8\" frame=\"all\">Řádek</text>";
+        Data data({}, {});
+        const auto laid
+            = layOut(page("<band type=\"reportTitle\" height=\"25\">" + table
+                              + "<text left=\"60\" top=\"2\" width=\"30\" height=\"5\">" + name
+                              + "</text><text left=\"60\" top=\"7\" width=\"30\" height=\"5\" "
+                                "size=\"8\">Dne:</text>"
+                                "<line left=\"0\" top=\"20\" width=\"50\" height=\"0\"/>"
+                                "<line left=\"60\" top=\"20\" width=\"30\" height=\"0\"/></band>",
+                          297),
+                     data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QCOMPARE(items.size(), std::size_t(7));
+        const Item &grown = items[3], &date = items[4];
+        QVERIFY(grown.rect.height() > 8);
+        for (std::size_t row = 0; row < 3; ++row)
+            QCOMPARE(items[row].rect.top(), 13.0 + 5 * row);
+        QCOMPARE(date.rect.top(), grown.rect.bottom());
+        const double growth = grown.rect.height() - 5;
+        QCOMPARE(items[6].rect.top(), 30 + growth); // below the grown name
+        QCOMPARE(items[5].rect.top(), items[6].rect.top()); // of its row
     }
 };
 
