@@ -30,7 +30,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     PdfStamp stamp(&file);
     QPdfWriter writer(&stamp);
     writer.setResolution(PdfDpi);
-    writer.setTitle(title);
+    // The stamp writes the title, not Qt (see PdfStamp).
     writer.setCreator(creator);
 
     int index = next();
@@ -69,7 +69,7 @@ bool writePages(const QString &fileName, const QString &title, const QString &cr
     }
     painter.end();
     // A failed write, the stamp's too, shows at the commit: the writer's failures stick.
-    stamp.finish(pdfProducer());
+    stamp.finish(title, pdfProducer());
     if (!file.commit())
         return file.error().report(error, details);
     return true;

@@ -1,6 +1,7 @@
 #include "pdfstamp.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <cstring>
 #include <optional>
 
@@ -145,24 +146,25 @@ std::optional<Reference> reference(const QByteArray &value)
     return Reference {parts[0], parts[1]};
 }
 
-// A PDF text string as Qt writes one: UTF-16BE with its byte order mark, escaped.
+// A PDF text string: UTF-16BE with its byte order mark, in hex digits. No character can end or
+// change it, unlike Qt's literal strings, where a UTF-16 byte 0x0D stands as a bare CR that
+// readers take for a line end ("č", U+010D, reads back as "Ċ").
 QByteArray textString(const QString &text)
 {
     QByteArray bytes("\xFE\xFF", 2);
+    bytes.reserve(2 + 2 * text.size());
     for (const QChar c : text) {
         bytes.append(char(c.unicode() >> 8));
         bytes.append(char(c.unicode() & 0xFF));
     }
-    QByteArray escaped("(");
-    for (const char c : std::as_const(bytes)) {
-        if (c == '(' || c == ')' || c == '\\')
-            escaped.append('\\').append(c);
-        else if (c == '\r')
-            escaped.append("\\r");
-        else
-            escaped.append(c);
-    }
-    return escaped + ')';
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// A title is one line (viewers show it in a window's title bar): each line end becomes a space.
+QString oneLine(QString text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    return text.replace(lineEnd, QStringLiteral(" "));
 }
 
 QByteArray endedBody(const QByteArray &body)
@@ -172,7 +174,8 @@ QByteArray endedBody(const QByteArray &body)
 
 // The update that follows `written` bytes of a finished PDF, given its first and last bytes.
 std::optional<QByteArray> incrementalUpdate(const QByteArray &head, const QByteArray &tail,
-                                            qint64 written, const QString &producer)
+                                            qint64 written, const QString &title,
+                                            const QString &producer)
 {
     const qsizetype trailerAt = tail.lastIndexOf("trailer");
     if (trailerAt < 0)
@@ -198,26 +201,35 @@ std::optional<QByteArray> incrementalUpdate(const QByteArray &head, const QByteA
 
     QByteArray update = tail.endsWith('\n') ? QByteArray() : QByteArray("\n");
     QMap<qint64, QByteArray> xrefEntries; // by object number, as the table lists them
-    const auto addObject = [&](const Reference &ref, const QByteArray &key,
-                               const QByteArray &value) {
+    // The object `ref` as Qt wrote it, with the `entries` (key, value) in place of its own; an
+    // empty value takes the key out.
+    const auto addObject = [&](const Reference &ref,
+                               const QList<std::pair<QByteArray, QByteArray>> &entries) {
         const QByteArray header = ref.number + ' ' + ref.generation + " obj";
         const qsizetype at = head.indexOf('\n' + header);
         const std::optional<QByteArray> body
             = at < 0 ? std::nullopt : dictionaryAt(head, at + 1 + header.size());
         if (!body)
             return false;
-        QByteArray entries = endedBody(withoutEntry(*body, key));
-        if (!value.isEmpty())
-            entries += key + ' ' + value + '\n';
+        QByteArray kept = *body;
+        for (const auto &[key, value] : entries)
+            kept = withoutEntry(kept, key);
+        kept = endedBody(kept);
+        for (const auto &[key, value] : entries) {
+            if (!value.isEmpty())
+                kept += key + ' ' + value + '\n';
+        }
         xrefEntries.insert(ref.number.toLongLong(),
                            ref.number + " 1\n"
                                + QByteArray::number(written + update.size()).rightJustified(10, '0')
                                + ' ' + ref.generation.rightJustified(5, '0') + " n \n");
-        update += header + "\n<<" + entries + ">>\nendobj\n";
+        update += header + "\n<<" + kept + ">>\nendobj\n";
         return true;
     };
-    if (!addObject(*root, "/Version", QByteArray("/1.") + Version)
-        || !addObject(*info, "/Producer", producer.isEmpty() ? QByteArray() : textString(producer)))
+    const auto text
+        = [](const QString &value) { return value.isEmpty() ? QByteArray() : textString(value); };
+    if (!addObject(*root, {{"/Version", QByteArray("/1.") + Version}})
+        || !addObject(*info, {{"/Title", text(oneLine(title))}, {"/Producer", text(producer)}}))
         return std::nullopt;
     QByteArray xref("xref\n");
     for (const QByteArray &entry : std::as_const(xrefEntries))
@@ -274,9 +286,10 @@ qint64 PdfStamp::writeData(const char *data, qint64 size)
     return done;
 }
 
-bool PdfStamp::finish(const QString &producer)
+bool PdfStamp::finish(const QString &title, const QString &producer)
 {
-    const std::optional<QByteArray> update = incrementalUpdate(m_head, m_tail, m_written, producer);
+    const std::optional<QByteArray> update
+        = incrementalUpdate(m_head, m_tail, m_written, title, producer);
     return update && m_target->write(*update) == update->size();
 }
 

@@ -13,15 +13,18 @@ QString pdfProducer();
 
 // Passes QPdfWriter's output on to `target` (open for writing, empty) and then appends what
 // QPdfWriter cannot write itself, as a standard incremental update: the document marked as
-// PDF 1.7 and its producer named. Only the first and last bytes are kept, so memory stays flat.
+// PDF 1.7, its title and its producer. Only the first and last bytes are kept, so memory stays
+// flat. Give the writer no title: Qt's literal strings misread for some characters, and a long
+// title would not fit in the bytes kept; the stamp writes the title in its place, of any length.
 class PdfStamp : public QIODevice
 {
 public:
     explicit PdfStamp(QIODevice *target);
 
-    // Appends the update once the writer has finished. False when the writer's output is not
-    // a PDF as expected (nothing is appended then) or the target refused a write.
-    bool finish(const QString &producer);
+    // Appends the update once the writer has finished. An empty title or producer leaves none;
+    // the title's line ends become spaces. False when the writer's output is not a PDF as
+    // expected (nothing is appended then) or the target refused a write.
+    bool finish(const QString &title, const QString &producer);
 
     bool isSequential() const override { return true; }
 

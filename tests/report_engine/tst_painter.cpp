@@ -458,7 +458,7 @@ void TestPainter::pdf_unexpectedOutputIsLeftAsWritten()
         target.open(QIODevice::WriteOnly);
         PdfStamp stamp(&target);
         QCOMPARE(stamp.write(written), written.size());
-        QVERIFY(!stamp.finish(QStringLiteral("https://vyrobce.invalid")));
+        QVERIFY(!stamp.finish({}, QStringLiteral("https://vyrobce.invalid")));
         QByteArray expected = written;
         if (expected.startsWith("%PDF-1.4"))
             expected[7] = '7';
