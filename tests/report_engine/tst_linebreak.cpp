@@ -151,8 +151,8 @@ void TstLineBreak::typography_data()
         << "Kontakt: jan.novak@elektro-revize.cz"
         << "jan.novak@elektro-revize.cz" << QStringList {"Kontakt:", "jan.novak@elektro-revize.cz"};
     QTest::newRow("inventory number moves whole")
-        << "Evidováno jako INV-SKLAD-A-0317"
-        << "INV-SKLAD-A-0317" << QStringList {"Evidováno jako", "INV-SKLAD-A-0317"};
+        << "Štítek REV/KA/B-017"
+        << "REV/KA/B-017" << QStringList {"Štítek", "REV/KA/B-017"};
     QTest::newRow("held group wider than a line breaks at its blanks")
         << "Celkem 1 250 000 000 000 Kč"
         << "1 250 000 000" << QStringList {"Celkem", "1 250 000 000", "000 Kč"};
