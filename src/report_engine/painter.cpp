@@ -313,8 +313,9 @@ bool isAbbreviation(QStringView word)
 
 enum class Glue { None, Held, Unit };
 
-// Whether the blanks between two words may not break the line. A one-letter word that is the
-// unit of the number before it ("230 V a 50 Hz") is no preposition.
+// Whether the blanks between two words may not break the line. A capital letter that is the
+// unit of the number before it ("230 V a 50 Hz") is no preposition; a small one may well be
+// ("2 s víčkem"), and holding "10 s a" together does no harm.
 Glue glue(QStringView left, QStringView right, bool leftIsUnit)
 {
     const bool afterNumber = left.back().isDigit();
@@ -325,7 +326,8 @@ Glue glue(QStringView left, QStringView right, bool leftIsUnit)
     if (isAbbreviation(left) && (right.front().isDigit() || isRomanNumeral(withoutClosing(right))))
         return Glue::Held; // "č. 317", "tř. II"
     const QStringView bare = withoutOpening(left);
-    if (!leftIsUnit && bare.size() == 1 && QStringView(u"ksvzouaiKSVZOUAI").contains(bare.front()))
+    if (bare.size() == 1 && QStringView(u"ksvzouaiKSVZOUAI").contains(bare.front())
+        && !(leftIsUnit && bare.front().isUpper()))
         return Glue::Held; // "v Brně", "a (i) tak"
     return Glue::None;
 }

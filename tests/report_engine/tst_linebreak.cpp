@@ -145,6 +145,9 @@ void TstLineBreak::typography_data()
     QTest::newRow("a unit is no preposition")
         << "Napětí 230 V a proud 16 A"
         << "Napětí 230 V a" << QStringList {"Napětí 230 V", "a proud 16 A"};
+    QTest::newRow("a small unit letter is still a preposition")
+        << "Zásuvky 2 s víčkem"
+        << "Zásuvky 2 s" << QStringList {"Zásuvky", "2 s víčkem"};
     QTest::newRow("two-letter words break") << "Revize do konce"
                                             << "Revize do" << QStringList {"Revize do", "konce"};
     QTest::newRow("e-mail moves whole")
