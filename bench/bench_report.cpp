@@ -42,6 +42,9 @@
 //             the same bare QPainter loop over its pages;
 //   band80k   80 000 texts in one band, some of them growing, laid out (no data, no PDF);
 //   preview   the same job until the preview window has painted its first page;
+//   nowrapN   N appliances (5 to 5 000) whose 4 000-character names are cut to a cell without
+//             wrapping, laid out and written to PDF (linear in N: the cut is found by bisection);
+//   shrinkN   a 400 pt note that shrinks into its cell, drawn N times (20 to 2 000), to PDF;
 //   designer  the protocol's template opened in the designer, and undo/redo memory (below).
 // Times start when the record store hands the datasets over (after the query). Registers are
 // generated into REGISTER_DIR (kept there for later runs) or a temporary folder. With
@@ -58,6 +61,8 @@ constexpr double maxPreviewSeconds = 0.5;
 constexpr double maxBandSeconds = 2;
 constexpr int bandTexts = 80000;
 constexpr int rounds = 3;
+constexpr int longNameLength = 4000;
+constexpr double shrinkFromPt = 400;
 
 double peakMb()
 {
@@ -372,6 +377,76 @@ Result layOutManyTexts()
     return result;
 }
 
+// One template row of `count` appliances: a master band over frxDBDataset1 holding `cell`.
+Result layOutRows(const QByteArray &cell, double bandHeight, const QStringList &names,
+                  const QString &outDir)
+{
+    dataset::MemTable table;
+    dataset::FieldDef name;
+    name.name = QStringLiteral("Nazev");
+    name.type = dataset::FieldType::String;
+    name.size = longNameLength;
+    {
+        dataset::MemTable::Loader loader(table, {name});
+        loader.reserve(names.size());
+        for (const QString &n : names) {
+            loader.addRow();
+            loader.setValue(0, n);
+        }
+        loader.finish();
+    }
+    const QByteArray xml = "<report><page width=\"210\" height=\"297\" left=\"10\" top=\"10\" "
+                           "right=\"10\" bottom=\"10\"><band type=\"masterData\" "
+                           "dataset=\"frxDBDataset1\" height=\""
+        + QByteArray::number(bandHeight) + "\">" + cell + "</band></page></report>";
+    QString error;
+    const std::optional<report::XmlNode> root = report::readXml(xml, &error);
+    if (!root)
+        qFatal("%s", qPrintable(error));
+    report::JobData job;
+    job.datasets.insert(QStringLiteral("frxDBDataset1"), &table);
+    const QString pdf = outDir + QStringLiteral("/rows.pdf");
+    Result result;
+    result.engine = bench::seconds([&] {
+        report::ReportBuilder builder(report::compileTemplate(*root), job);
+        if (!report::writePdf(builder, pdf, QStringLiteral("bench"), &error))
+            qFatal("%s", qPrintable(error));
+        result.pages = builder.document().pageCount();
+    });
+    result.bytes = QFileInfo(pdf).size();
+    result.peakMb = peakMb();
+    return result;
+}
+
+// `count` distinct names of 4 000 characters in a text that does not wrap and is cut.
+Result cutLongNames(int count, const QString &outDir)
+{
+    QStringList names;
+    const QString filler = QStringLiteral(" prodlužovací přívod 3 × 1,5 mm²");
+    for (int i = 0; i < count; ++i) {
+        QString n = QStringLiteral("Spotřebič %1").arg(i + 1);
+        while (n.size() < longNameLength)
+            n += filler;
+        names.append(n.left(longNameLength));
+    }
+    return layOutRows("<text left=\"0\" top=\"0\" width=\"60\" height=\"5\" wrap=\"0\" "
+                      "fit=\"cut\">[frxDBDataset1.\"Nazev\"]</text>",
+                      5, names, outDir);
+}
+
+// A note set in 400 pt that shrinks into a 60 x 12 mm cell, once per row.
+Result shrinkNotes(int count, const QString &outDir)
+{
+    const QStringList names(count,
+                            QStringLiteral("Spotřebič byl podroben revizi v dílně a shledán "
+                                           "bezpečným pro další používání; izolační odpor "
+                                           "0,30 MΩ, unikající proud 0,12 mA."));
+    return layOutRows("<text left=\"0\" top=\"0\" width=\"60\" height=\"12\" size=\""
+                          + QByteArray::number(shrinkFromPt)
+                          + "\" fit=\"shrink\">[frxDBDataset1.\"Nazev\"]</text>",
+                      12, names, outDir);
+}
+
 // One measure in this process: prints "engine floor pages bytes peakMb".
 int child(const QString &measure, const QString &registerFile, const QString &outDir)
 {
@@ -381,6 +456,14 @@ int child(const QString &measure, const QString &registerFile, const QString &ou
         return 0;
     }
     warmUp(outDir);
+    if (measure.startsWith(QLatin1String("nowrap"))
+        || measure.startsWith(QLatin1String("shrink"))) {
+        const bool cut = measure.startsWith(QLatin1String("nowrap"));
+        const int count = measure.mid(6).toInt();
+        const Result r = cut ? cutLongNames(count, outDir) : shrinkNotes(count, outDir);
+        std::printf("%.6f %.6f %d %lld %.1f\n", r.engine, r.floor, r.pages, r.bytes, r.peakMb);
+        return 0;
+    }
     const QString templates
         = QCoreApplication::applicationDirPath() + QStringLiteral("/Ses_Czech/");
     Runner runner(outDir,
@@ -617,11 +700,10 @@ int main(int argc, char *argv[])
         }
         return file;
     };
-    Measure measures[] = {{"cards1k", 1000},
-                          {"cards10k", 10000},
-                          {"list100k", 100000},
-                          {"preview", 100000},
-                          {"band80k", 0}};
+    Measure measures[]
+        = {{"cards1k", 1000}, {"cards10k", 10000}, {"list100k", 100000}, {"preview", 100000},
+           {"band80k", 0},    {"nowrap5", 0},      {"nowrap50", 0},      {"nowrap500", 0},
+           {"nowrap5000", 0}, {"shrink20", 0},     {"shrink200", 0},     {"shrink2000", 0}};
     std::vector<QString> files;
     for (const Measure &m : measures)
         files.push_back(m.appliances > 0 ? registerOf(m.appliances) : QString());
@@ -670,6 +752,22 @@ int main(int argc, char *argv[])
         preview.engine <= maxPreviewSeconds);
     row("(h) 80 000 texts in one band laid out, s", QStringLiteral("<= %1").arg(maxBandSeconds),
         QString::number(band.engine, 'f', 3), band.engine <= maxBandSeconds);
+    // Cutting and shrinking: ten times the rows may take no more than about ten times as long.
+    auto linearRows = [&](const char *name, std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i)
+            std::printf("  %s: %.3f s, %d pages\n", measures[i].name, measures[i].engine,
+                        measures[i].pages);
+        for (std::size_t i = first + 1; i < first + count; ++i) {
+            const double ratio = measures[i].engine / measures[i - 1].engine;
+            row(qPrintable(QStringLiteral("(i) %1 %2 / %3")
+                               .arg(QLatin1String(name), QLatin1String(measures[i].name),
+                                    QLatin1String(measures[i - 1].name))),
+                QStringLiteral("<= %1").arg(maxLinearRatio), QString::number(ratio, 'f', 2),
+                ratio <= maxLinearRatio);
+        }
+    };
+    linearRows("cut without wrap,", 5, 4);
+    linearRows("shrink from 400 pt,", 9, 3);
     ok &= designer_bench::measure(self, files[0], temp.path());
     std::printf("  (peak memory: cards 1k %.1f MB, cards 10k %.1f MB, preview %.1f MB)\n",
                 cards1k.peakMb, cards10k.peakMb, preview.peakMb);

@@ -436,13 +436,32 @@ void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result
     // Below the smallest readable size a shrinking text wraps and grows instead.
     bool grows = object.fit == CompiledObject::Fit::Grow;
     if (object.fit == CompiledObject::Fit::Shrink) {
-        const double smallest = qMin(MinShrinkPt, style.font.sizePt);
-        while (!fits() && style.font.sizePt > smallest) {
-            style.font.sizePt = qMax(smallest, style.font.sizePt - 0.5);
+        // The sizes tried are the text's own less 0.5 pt per step, down to the smallest. A
+        // smaller size never fits worse, so the largest that fits is found by bisection over
+        // the steps: each step wraps the whole text again.
+        const double own = style.font.sizePt;
+        const double smallest = qMin(MinShrinkPt, own);
+        const int steps = own > smallest ? int(std::ceil((own - smallest) / 0.5 - 1e-9)) : 0;
+        auto sizeAt = [&](int step) { return qMax(smallest, own - 0.5 * step); };
+        auto fitsAt = [&](int step) {
+            style.font.sizePt = sizeAt(step);
             font = &m_measurer.font(style.font);
             lines = text.isEmpty() ? QStringList()
                                    : m_measurer.lines(*font, text, width, object.wrap);
             lineHeight = font->lineHeight();
+            return fits();
+        };
+        if (steps > 0 && !fits() && fitsAt(steps)) {
+            int fitting = steps, tooBig = 0;
+            while (fitting - tooBig > 1) {
+                const int middle = (fitting + tooBig) / 2;
+                if (fitsAt(middle))
+                    fitting = middle;
+                else
+                    tooBig = middle;
+            }
+            if (style.font.sizePt != sizeAt(fitting))
+                fitsAt(fitting);
         }
         if (!fits()) {
             grows = true;

@@ -7,7 +7,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QTextLayout>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -233,27 +235,300 @@ QFont textUnitFont(const FontDescription &fontDescription, int dpi)
     return font;
 }
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Whether a text may be cut at `at` (0 < at < size) without splitting what is drawn as one
+// character: a surrogate pair, a letter and its combining marks, a sequence joined by a ZWJ.
+// Local, so that a cut is found without scanning the rest of a long text.
+bool isGraphemeBoundary(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    const QChar before = text[at - 1];
+    if (c.isLowSurrogate() && before.isHighSurrogate())
+        return false;
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        code = QChar::surrogateToUcs4(c, text[at + 1]);
+    switch (QChar::category(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        break;
+    }
+    return code != 0x200D && before.unicode() != 0x200D;
+}
+
+QStringView withoutOpening(QStringView word)
+{
+    while (!word.isEmpty() && QStringView(u"([„‚“\"'«").contains(word.front()))
+        word = word.sliced(1);
+    return word;
+}
+
+QStringView withoutClosing(QStringView word)
+{
+    while (!word.isEmpty() && QStringView(u",.;:!?)]“”\"'»").contains(word.back()))
+        word.chop(1);
+    return word;
+}
+
+bool isUnit(QStringView word)
+{
+    static const QSet<QString> units = [] {
+        const QStringList list = QStringLiteral("V kV mV A mA kA µA μA W kW MW Wh kWh VA kVA Ω mΩ "
+                                                "kΩ MΩ GΩ Hz kHz m mm cm km m² mm² "
+                                                "cm² m³ s ms µs μs min h g kg t l ml °C ° % ‰ K Kč "
+                                                "€ ks bar Pa kPa MPa lx dB N J kJ F "
+                                                "µF μF nF pF H mH B kB MB GB")
+                                     .split(QLatin1Char(' '));
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
+    return word.size() <= 3 && units.contains(word.toString());
+}
+
+bool isRomanNumeral(QStringView word)
+{
+    if (word.isEmpty() || word.size() > 6)
+        return false;
+    return std::all_of(word.begin(), word.end(),
+                       [](QChar c) { return QStringView(u"IVXLCDM").contains(c); });
+}
+
+// "č.", "tř.", "str.", "odst.": a few letters and a full stop.
+bool isAbbreviation(QStringView word)
+{
+    word = withoutOpening(word);
+    if (word.size() < 2 || word.size() > 5 || word.back() != u'.')
+        return false;
+    word.chop(1);
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+}
+
+enum class Glue { None, Held, Unit };
+
+// Whether the blanks between two words may not break the line. A capital letter that is the
+// unit of the number before it ("230 V a 50 Hz") is no preposition; a small one may well be
+// ("2 s víčkem"), and holding "10 s a" together does no harm.
+Glue glue(QStringView left, QStringView right, bool leftIsUnit)
+{
+    const bool afterNumber = left.back().isDigit();
+    if (afterNumber && right.front().isDigit())
+        return Glue::Held; // "739 11", "1 250,00"
+    if (afterNumber && isUnit(withoutClosing(right)))
+        return Glue::Unit; // "230 V", "0,30 Ω", "10 %"
+    if (isAbbreviation(left) && (right.front().isDigit() || isRomanNumeral(withoutClosing(right))))
+        return Glue::Held; // "č. 317", "tř. II"
+    const QStringView bare = withoutOpening(left);
+    if (bare.size() == 1 && QStringView(u"ksvzouaiKSVZOUAI").contains(bare.front())
+        && !(leftIsUnit && bare.front().isUpper()))
+        return Glue::Held; // "v Brně", "a (i) tak"
+    return Glue::None;
+}
+
+// A stretch of the paragraph that is not broken unless it is wider than a line of its own.
+struct Piece
+{
+    qsizetype start;
+    qsizetype end;
+    double width = -1; // measured when first needed
+};
+
+// The paragraph's words, joined into pieces where the typography holds them together; leading
+// blanks stay with the first piece. One pass, each pair of words looked at once.
+std::vector<Piece> heldPieces(QStringView paragraph)
+{
+    std::vector<Piece> pieces;
+    const qsizetype n = paragraph.size();
+    qsizetype at = 0;
+    while (at < n && isBlank(paragraph[at]))
+        ++at;
+    qsizetype pieceStart = 0;
+    QStringView previous;
+    qsizetype previousEnd = 0;
+    bool previousIsUnit = false;
+    while (at < n) {
+        qsizetype wordEnd = at;
+        while (wordEnd < n && !isBlank(paragraph[wordEnd]))
+            ++wordEnd;
+        const QStringView word = paragraph.sliced(at, wordEnd - at);
+        if (!previous.isEmpty()) {
+            const Glue g = glue(previous, word, previousIsUnit);
+            if (g == Glue::None) {
+                pieces.push_back({pieceStart, previousEnd});
+                pieceStart = at;
+            }
+            previousIsUnit = g == Glue::Unit;
+        }
+        previous = word;
+        previousEnd = wordEnd;
+        at = wordEnd;
+        while (at < n && isBlank(paragraph[at]))
+            ++at;
+    }
+    if (!previous.isEmpty())
+        pieces.push_back({pieceStart, previousEnd});
+    return pieces;
+}
+
+} // namespace
+
+qsizetype fittingPrefix(QStringView text, const std::function<bool(qsizetype length)> &fits,
+                        bool atLeastOneGrapheme)
+{
+    // Ends of the graphemes found so far, found lazily: a cut near the start of a long text
+    // looks at no more than twice what it keeps.
+    std::vector<qsizetype> ends;
+    auto graphemeEnd = [&](std::size_t count) -> qsizetype {
+        while (ends.size() < count) {
+            qsizetype at = ends.empty() ? 0 : ends.back();
+            if (at >= text.size())
+                return -1;
+            do
+                ++at;
+            while (at < text.size() && !isGraphemeBoundary(text, at));
+            ends.push_back(at);
+        }
+        return ends[count - 1];
+    };
+    // Graphemes known to fit, and a count known not to (0: not known yet).
+    std::size_t good = 0, bad = 0;
+    for (std::size_t probe = 1; bad == 0;) {
+        qsizetype end = graphemeEnd(probe);
+        if (end < 0) {
+            probe = ends.size();
+            if (probe <= good) {
+                bad = good + 1;
+                break;
+            }
+            end = ends.back();
+        }
+        if (!fits(end)) {
+            bad = probe;
+        } else if (end == text.size()) {
+            good = probe;
+            bad = good + 1;
+        } else {
+            good = probe;
+            probe = 2 * good;
+        }
+    }
+    while (bad - good > 1) {
+        const std::size_t middle = good + (bad - good) / 2;
+        if (fits(ends[middle - 1]))
+            good = middle;
+        else
+            bad = middle;
+    }
+    if (good == 0)
+        return atLeastOneGrapheme && !text.isEmpty() ? graphemeEnd(1) : 0;
+    return ends[good - 1];
+}
+
+// Greedy, piece by piece: a piece's width is measured once and a line's width is estimated as
+// the sum of its pieces and blanks; where kerning across the blanks makes that wrong, the
+// line is measured whole, once when it ends, so every line is measured about once.
 QStringList wrapParagraph(const QString &paragraph, const QFont &font, const QPaintDevice *device,
                           double width)
 {
-    QStringList result;
-    QTextLayout layout(paragraph, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(qMax(1.0, width));
-        QString part = paragraph.mid(line.textStart(), line.textLength());
-        while (part.endsWith(QLatin1Char(' ')))
-            part.chop(1);
-        result.append(part);
+    width = qMax(1.0, width);
+    const QFontMetricsF metrics(font, device);
+    auto measure = [&](qsizetype from, qsizetype to) {
+        return metrics.horizontalAdvance(paragraph.mid(from, to - from));
+    };
+    const double blankWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    const QStringView text(paragraph);
+    const std::vector<Piece> pieces = heldPieces(text);
+    if (pieces.empty())
+        return {QString()};
+
+    QStringList lines;
+    std::vector<Piece> pending(pieces.rbegin(), pieces.rend()); // the next one at the back
+    std::vector<Piece> onLine;
+    double lineWidth = 0;
+    bool lineMeasured = false; // lineWidth is the whole line's own, not an estimate
+    auto endLine = [&] {
+        const qsizetype start = onLine.front().start;
+        if (!lineMeasured) {
+            while (onLine.size() > 1 && measure(start, onLine.back().end) > width) {
+                pending.push_back(onLine.back());
+                onLine.pop_back();
+            }
+        }
+        lines.append(paragraph.mid(start, onLine.back().end - start));
+        onLine.clear();
+    };
+    while (!pending.empty()) {
+        Piece piece = pending.back();
+        pending.pop_back();
+        if (piece.width < 0)
+            piece.width = measure(piece.start, piece.end);
+        if (!onLine.empty()) {
+            const qsizetype start = onLine.front().start;
+            double joined
+                = lineWidth + (piece.start - onLine.back().end) * blankWidth + piece.width;
+            bool measured = false;
+            if (joined > width) {
+                joined = measure(start, piece.end);
+                measured = true;
+            }
+            if (joined <= width) {
+                onLine.push_back(piece);
+                lineWidth = joined;
+                lineMeasured = measured;
+                continue;
+            }
+            pending.push_back(piece);
+            endLine();
+            continue;
+        }
+        if (piece.width <= width) {
+            onLine.push_back(piece);
+            lineWidth = piece.width;
+            lineMeasured = true;
+            continue;
+        }
+        // Wider than a line of its own: a held group breaks at its blanks, a word anywhere.
+        const QStringView content = text.sliced(piece.start, piece.end - piece.start);
+        const auto firstNonBlank = std::find_if_not(content.begin(), content.end(), isBlank);
+        if (std::find_if(firstNonBlank, content.end(), isBlank) != content.end()) {
+            std::vector<Piece> words;
+            for (qsizetype at = piece.start; at < piece.end;) {
+                while (at < piece.end && isBlank(paragraph[at]))
+                    ++at;
+                qsizetype end = at;
+                while (end < piece.end && !isBlank(paragraph[end]))
+                    ++end;
+                if (end > at)
+                    words.push_back({at, end});
+                at = end;
+            }
+            pending.insert(pending.end(), words.rbegin(), words.rend());
+            continue;
+        }
+        qsizetype at = piece.start;
+        for (;;) {
+            const qsizetype length = fittingPrefix(
+                text.sliced(at, piece.end - at),
+                [&](qsizetype n) { return measure(at, at + n) <= width; }, true);
+            if (at + length >= piece.end)
+                break;
+            lines.append(paragraph.mid(at, length));
+            at += length;
+        }
+        onLine.push_back({at, piece.end, measure(at, piece.end)});
+        lineWidth = onLine.back().width;
+        lineMeasured = true;
     }
-    layout.endLayout();
-    return result;
+    if (!onLine.empty())
+        endLine();
+    return lines;
 }
 
 QString totalPagesText(const Document &doc)

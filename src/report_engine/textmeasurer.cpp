@@ -104,12 +104,14 @@ double TextMeasurer::advance(const Font &f, const QString &text) const
 
 QString TextMeasurer::elided(const Font &f, const QString &text, double width) const
 {
-    if (f.advanceUnits(text) <= width * UnitsPerMm)
+    const double units = width * UnitsPerMm;
+    if (f.advanceUnits(text) <= units)
         return text;
-    QString cut = text;
-    while (!cut.isEmpty() && f.metrics->horizontalAdvance(cut + Ellipsis) > width * UnitsPerMm)
-        cut.chop(1);
-    return cut + Ellipsis;
+    // Prefixes are measured past the cache: they are seen once.
+    const qsizetype length = fittingPrefix(text, [&](qsizetype n) {
+        return f.metrics->horizontalAdvance(text.left(n) + Ellipsis) <= units;
+    });
+    return text.left(length) + Ellipsis;
 }
 
 void placeLines(Item &item, const QStringList &lines, const TextMeasurer &measurer,

@@ -42,7 +42,8 @@ public:
     // The lines of `text` within `width` mm (no limit when not wrapping).
     QStringList lines(const Font &f, const QString &text, double width, bool wrap) const;
     double advance(const Font &f, const QString &text) const; // mm
-    // `text` cut to `width` mm, ending in "…" where it was cut.
+    // `text` cut to `width` mm, ending in "…" where it was cut (between graphemes; the cut is
+    // found by bisection, so a long text costs O(k log k) for the k characters kept).
     QString elided(const Font &f, const QString &text, double width) const;
 
 private:

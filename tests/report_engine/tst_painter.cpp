@@ -176,6 +176,7 @@ private slots:
     void items();
     void textSize_data();
     void textSize();
+    void sameTextAtTwoSizes();
     void totalPages_data();
     void totalPages();
     void highlight();
@@ -275,6 +276,22 @@ void TestPainter::textSize()
     QVERIFY2(
         std::abs(ink.right() - expected.right()) < tolerance,
         qPrintable(QStringLiteral("right %1, expected %2").arg(ink.right()).arg(expected.right())));
+}
+
+// A line's shaped glyphs are kept for the next time the same line is drawn; at another size
+// they are another line (a key without the size would draw the 10 pt text at 20 pt).
+void TestPainter::sameTextAtTwoSizes()
+{
+    Document doc;
+    Page &page = doc.addPage({60, 40});
+    page.items.push_back(sample::text(doc, QStringLiteral("HHHH"), 5, 12, 20));
+    page.items.push_back(sample::text(doc, QStringLiteral("HHHH"), 5, 32, 10));
+    const QImage image = render(doc, 0, 254);
+    const double big = inkBox(image.copy(0, 0, image.width(), 200), PxPerMm).width();
+    const double small
+        = inkBox(image.copy(0, 200, image.width(), image.height() - 200), PxPerMm).width();
+    QVERIFY2(std::abs(small - big / 2) < 0.3,
+             qPrintable(QStringLiteral("20 pt %1 mm wide, 10 pt %2 mm").arg(big).arg(small)));
 }
 
 void TestPainter::totalPages_data()
