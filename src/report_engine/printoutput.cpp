@@ -17,10 +17,19 @@ namespace report {
 
 namespace {
 
-bool noPrinterAvailable(const QPrinter &printer)
+// Making a printer, listing the printers and the print dialog all ask the print service, and
+// libcups waits a minute for each answer of a hung one: it is asked briefly first.
+bool printServiceReady()
 {
-    // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
-    return printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty();
+    QString details;
+    if (printServiceAnswers(&details))
+        return true;
+    ShowWarning(tr("Print"), tr("The print service does not respond."),
+                tr("The report cannot be printed because the system's print service does not "
+                   "respond. Print it again when the service is running, or save it as a PDF "
+                   "file."),
+                details);
+    return false;
 }
 
 // Qt 6.4.2 refuses every list typed into the dialog's "Pages" field with an English message and
@@ -81,6 +90,16 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     if (pages.isEmpty()) {
         if (error)
             *error = tr("The chosen range contains no page of the report.");
+        return false;
+    }
+    // Once begun, the job goes to the service at its end whatever happens (Qt's abort does not
+    // stop that), and a service that has hung since would hold each request for a minute.
+    const PrintServiceVerdict ready = verdictBeforePrinting(printer);
+    if (ready.outcome != PrintServiceVerdict::Outcome::Accepted) {
+        if (verdict)
+            *verdict = ready;
+        if (error)
+            *error = ready.text;
         return false;
     }
     // The printer's own copies are made by its driver; the others are printed here.
@@ -156,19 +175,16 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
 {
     if (doc.pageCount() == 0)
         return false;
-    if (noPrinterAvailable(printer)) {
-        QString details;
-        if (!printServiceAnswers(&details))
-            ShowWarning(tr("Print"), tr("The print service does not respond."),
-                        tr("The report cannot be printed because the system's print service "
-                           "does not respond. Print it again when the service is running, or "
-                           "save it as a PDF file."),
-                        details);
-        else
+    if (printer.outputFileName().isEmpty()) {
+        if (!printServiceReady())
+            return false;
+        // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
             ShowWarning(tr("Print"), tr("No printer is installed."),
                         tr("The report cannot be printed because no printer is installed in "
                            "the system. Install a printer, or save the report as a PDF file."));
-        return false;
+            return false;
+        }
     }
     if (runForm(makePrintDialog(printer, doc.pageCount(), parent), [](QDialog &, int) {})
         != ModalResult::Ok)
@@ -188,6 +204,14 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
         ShowInfoEx(tr("Print"), tr("The report has not been printed yet."), verdict.text,
                    verdict.details);
     return true;
+}
+
+bool printDocument(const Document &doc, QWidget *parent, int currentPage)
+{
+    if (doc.pageCount() == 0 || !printServiceReady())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    return printDocument(doc, printer, parent, currentPage);
 }
 
 } // namespace report

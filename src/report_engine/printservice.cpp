@@ -12,7 +12,8 @@ namespace report {
 
 namespace {
 
-const int ConnectTimeoutMs = 3000;
+// How long the print service may take to take a connection, and then to answer.
+const int AnswerTimeoutMs = 3000;
 
 QString fromService(const char *text)
 {
@@ -55,16 +56,32 @@ PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
 
 bool printServiceAnswers(QString *details)
 {
+    // libcups has parsed CUPS_SERVER (a socket path, or a host with an optional port).
     const char *server = cupsServer();
+    const QString where = server[0] == '/'
+        ? fromService(server)
+        : QStringLiteral("%1:%2").arg(fromService(server)).arg(ippPort());
     http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                ConnectTimeoutMs, nullptr);
-    if (http) {
-        httpClose(http);
-        return true;
+                                AnswerTimeoutMs, nullptr);
+    if (!http) {
+        if (details)
+            *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(errno)));
+        return false;
     }
-    if (details)
-        *details = QStringLiteral("%1: %2").arg(fromService(server), fromService(strerror(errno)));
-    return false;
+    // A hung service still takes connections (the system queues them for it), so only an answer
+    // to a request tells; libcups would wait a minute for each one.
+    httpSetTimeout(http, AnswerTimeoutMs / 1000.0, nullptr, nullptr);
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    // Any HTTP answer counts, also a refusal or "no default printer".
+    const bool answered = response || httpGetStatus(http) >= HTTP_STATUS_CONTINUE;
+    ippDelete(response);
+    httpClose(http);
+    if (!answered && details)
+        *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(ETIMEDOUT)));
+    return answered;
 }
 
 PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
@@ -91,6 +108,14 @@ PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
         break;
     }
     return verdict;
+}
+
+PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
+{
+    QString details;
+    if (!isJobSentToService(printer) || printServiceAnswers(&details))
+        return {};
+    return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, details, printer.printerName());
 }
 
 PrintServiceVerdict printJobVerdict(const QPrinter &printer)

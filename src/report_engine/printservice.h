@@ -20,8 +20,15 @@ struct PrintServiceVerdict
     QString details; // the print service's own words
 };
 
-// Whether the print service can be reached at all; otherwise `details` gets the system's text.
+// Whether the print service (a socket path or host[:port] in CUPS_SERVER) answers a request
+// within a few seconds; otherwise `details` says where it was asked and why it failed. A hung
+// service takes connections but never answers, and libcups waits a minute for each request.
 bool printServiceAnswers(QString *details = nullptr);
+
+// Refused (the service does not answer) when `printer` would hand its job to a print service
+// that does not answer now; Accepted otherwise, also for a printer that writes a file. Asked
+// before painting: once a job is begun, Qt hands it over at its end whatever happens.
+PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer);
 
 // The print service's answer to the job that QPainter::end() on `printer` has just handed over
 // on this thread; Accepted for a printer that writes a file (no job went to the service).
