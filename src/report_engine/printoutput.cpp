@@ -135,7 +135,9 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         paintPage(painter, doc, page);
         if (progress && !progress(i + 1, int(sequence.size()))) {
             printer.abort();
+            holdJob(printer);
             painter.end();
+            withdrawHeldJob(printer);
             if (error)
                 error->clear();
             return false;

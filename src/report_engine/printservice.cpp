@@ -2,6 +2,7 @@
 
 #include "translations.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <cerrno>
@@ -14,6 +15,9 @@ namespace {
 
 // How long the print service may take to take a connection, and then to answer.
 const int AnswerTimeoutMs = 3000;
+// Qt's CUPS engine takes the job's options for the service (name, value, ...) under this key.
+const auto ServiceOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+const QString HoldOption = QStringLiteral("job-hold-until");
 
 QString fromService(const char *text)
 {
@@ -27,11 +31,17 @@ bool isJobSentToService(const QPrinter &printer)
         && !printer.printerName().isEmpty();
 }
 
-// A queue that took the job but whose printer is stopped keeps it until someone resumes it.
-PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
+QByteArray queueOf(const QPrinter &printer)
 {
     // Qt names an instance "queue/instance"; the service knows the queue.
-    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    return printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+
+// A queue that took the job but whose printer is stopped keeps it until someone resumes it.
+PrintServiceVerdict stoppedPrinterVerdict(const QPrinter &printer)
+{
+    const QString printerName = printer.printerName();
+    const QByteArray queue = queueOf(printer);
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
     if (!dest)
         return {};
@@ -118,6 +128,42 @@ PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
     return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, details, printer.printerName());
 }
 
+void holdJob(QPrinter &printer)
+{
+    if (!isJobSentToService(printer))
+        return;
+    QPrintEngine *engine = printer.printEngine();
+    QStringList options = engine->property(ServiceOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size();) {
+        if (options[i] == HoldOption)
+            options.remove(i, 2);
+        else
+            i += 2;
+    }
+    options << HoldOption << QStringLiteral("indefinite");
+    engine->setProperty(ServiceOptionsKey, options);
+}
+
+void withdrawHeldJob(const QPrinter &printer)
+{
+    if (!isJobSentToService(printer))
+        return;
+    // Qt keeps the job's number to itself: it is this user's newest held job of that title.
+    const QByteArray queue = queueOf(printer);
+    const QByteArray title = printer.docName().toLocal8Bit();
+    cups_job_t *jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+    int newest = 0;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].state == IPP_JSTATE_HELD && title == jobs[i].title)
+            newest = std::max(newest, jobs[i].id);
+    }
+    cupsFreeJobs(count, jobs);
+    if (newest > 0)
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), newest, 0);
+}
+
 PrintServiceVerdict printJobVerdict(const QPrinter &printer)
 {
     if (!isJobSentToService(printer))
@@ -131,7 +177,7 @@ PrintServiceVerdict printJobVerdict(const QPrinter &printer)
         status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     PrintServiceVerdict verdict = verdictFor(status, text, printer.printerName());
     if (verdict.outcome == PrintServiceVerdict::Outcome::Accepted)
-        verdict = stoppedPrinterVerdict(printer.printerName());
+        verdict = stoppedPrinterVerdict(printer);
     return verdict;
 }
 

@@ -34,6 +34,12 @@ PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer);
 // on this thread; Accepted for a printer that writes a file (no job went to the service).
 PrintServiceVerdict printJobVerdict(const QPrinter &printer);
 
+// Qt's abort() does not stop a job for the print service: whatever was painted is handed over
+// when the painter ends. Called on a stopped job before its painter ends, holdJob makes the
+// service keep it instead of printing it; withdrawHeldJob, after the end, cancels it.
+void holdJob(QPrinter &printer);
+void withdrawHeldJob(const QPrinter &printer);
+
 // The message for a job the service answered with `ippStatus` (an IPP status code).
 PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
                                const QString &printerName);

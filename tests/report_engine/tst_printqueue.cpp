@@ -331,6 +331,7 @@ private slots:
     void notPrinted();
     void heldOnStoppedPrinter();
     void noPrinterInstalled();
+    void stoppedWhilePrinting();
     void hungService_data();
     void hungService();
 
@@ -464,6 +465,41 @@ void TestPrintQueue::noPrinterInstalled()
     QVERIFY(!printDocument(doc, printer));
     QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+}
+
+// "Zrušit" after the first page: nothing reaches the printer (Qt's abort alone lets the pages
+// painted so far go to the service).
+void TestPrintQueue::stoppedWhilePrinting()
+{
+    const QByteArray queue = Queue.toLocal8Bit();
+    // The queue's jobs after the first `after`, by state.
+    const auto jobStates = [&queue](int after = 0) {
+        cups_job_t *jobs = nullptr;
+        const int count
+            = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
+        QMap<int, int> states;
+        for (int i = 0; i < count; ++i) {
+            if (jobs[i].id > after)
+                states.insert(jobs[i].id, jobs[i].state);
+        }
+        cupsFreeJobs(count, jobs);
+        return states;
+    };
+    const QMap<int, int> before = jobStates();
+    const int lastBefore = before.isEmpty() ? 0 : before.lastKey();
+
+    const Document doc = sampleDocument();
+    setProgressInterceptor([](const ProgressRequest &request) { return request.done == 1; });
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    const bool printed = printDocument(doc, printer);
+    setProgressInterceptor({});
+    QVERIFY(!printed);
+    QVERIFY(answers.messages().isEmpty());
+    // The service got the first page, kept it held and cancelled it: it never ran.
+    QCOMPARE(jobStates(lastBefore).values(), QList<int> {IPP_JSTATE_CANCELED});
+    QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
 }
 
 void TestPrintQueue::hungService_data()
