@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace report {
 
@@ -84,7 +85,7 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 
 bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error,
                 const std::function<bool(int printed, int total)> &progress,
-                PrintServiceVerdict *verdict)
+                PrintServiceVerdict *verdict, const std::function<bool()> &waiting)
 {
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
     if (pages.isEmpty()) {
@@ -143,11 +144,31 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
             return false;
         }
     }
-    const bool ended = painter.end();
-    // Read at once: the service's answer to the hand-over is the thread's last status.
-    const PrintServiceVerdict answer = printJobVerdict(printer);
+    bool ended = false;
+    PrintServiceVerdict answer;
+    {
+        // A slow service would hold the hand-over a minute per request with every window frozen.
+        std::optional<ServiceWaitWatch> watch;
+        if (waiting && handsJobToService(printer))
+            watch.emplace(waiting);
+        ended = painter.end();
+        if (!watch || !watch->givenUp()) {
+            // Read at once: the service's answer to the hand-over is the thread's last status.
+            answer = printJobVerdict(printer);
+        } else {
+            answer.outcome = PrintServiceVerdict::Outcome::Abandoned;
+            answer.text = tr("The print service was still taking the job. If it has taken it "
+                             "already, the report will be printed; the printer's queue shows "
+                             "whether it is there.");
+        }
+    }
     if (verdict)
         *verdict = answer;
+    if (answer.outcome == PrintServiceVerdict::Outcome::Abandoned) {
+        if (error)
+            error->clear();
+        return false;
+    }
     if (!ended || printer.printerState() == QPrinter::Error) {
         if (error)
             *error = tr("Printing could not be finished.");
@@ -194,10 +215,14 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
     QString error;
     PrintServiceVerdict verdict;
     RunProgress progress(tr("Print"), parent);
+    const QString handingOver = tr("The print service is taking the job…");
     if (!printPages(
             doc, printer, currentPage, &error,
-            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict)) {
-        if (!error.isEmpty())
+            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict,
+            [&] { return progress.wait(handingOver); })) {
+        if (verdict.outcome == PrintServiceVerdict::Outcome::Abandoned)
+            ShowInfoEx(tr("Print"), tr("Printing was stopped."), verdict.text);
+        else if (!error.isEmpty())
             ShowWarning(tr("Print"), tr("The report could not be printed."), error,
                         verdict.details);
         return false;

@@ -50,10 +50,13 @@ bool printDocument(const Document &doc, QWidget *parent = nullptr, int currentPa
 // print service refused is a failure. `progress` is told after each page (pages printed of pages
 // to print); when it returns false the print job is aborted, nothing further is sent, and false
 // is returned with `error` empty. `verdict` gets the print service's answer; a service that does
-// not answer when printing starts gets nothing and is a failure.
+// not answer when printing starts gets nothing and is a failure. While a print service is slow
+// to take the job, `waiting` is called every tenth of a second (it keeps the windows alive); when
+// it returns false the waiting is given up, false is returned with `error` empty and `verdict`
+// Abandoned (the job may have reached the service all the same).
 bool printPages(const Document &doc, QPrinter &printer, int currentPage = 0,
                 QString *error = nullptr,
                 const std::function<bool(int printed, int total)> &progress = {},
-                PrintServiceVerdict *verdict = nullptr);
+                PrintServiceVerdict *verdict = nullptr, const std::function<bool()> &waiting = {});
 
 } // namespace report

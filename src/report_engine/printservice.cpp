@@ -9,6 +9,10 @@
 #include <cstring>
 #include <cups/cups.h>
 
+// libcups' connection of this thread for CUPS_HTTP_DEFAULT, made when missing; exported by
+// libcups but not declared in its public headers.
+extern "C" http_t *_cupsConnect(void);
+
 namespace report {
 
 namespace {
@@ -18,17 +22,12 @@ const int AnswerTimeoutMs = 3000;
 // Qt's CUPS engine takes the job's options for the service (name, value, ...) under this key.
 const auto ServiceOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 const QString HoldOption = QStringLiteral("job-hold-until");
+const double WaitingStepSeconds = 0.1;
+const double DefaultWaitSeconds = 60.0;
 
 QString fromService(const char *text)
 {
     return text ? QString::fromLocal8Bit(text) : QString();
-}
-
-bool isJobSentToService(const QPrinter &printer)
-{
-    // The same conditions under which Qt's CUPS engine submits the finished file.
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
-        && !printer.printerName().isEmpty();
 }
 
 QByteArray queueOf(const QPrinter &printer)
@@ -63,6 +62,13 @@ PrintServiceVerdict stoppedPrinterVerdict(const QPrinter &printer)
 }
 
 } // namespace
+
+bool handsJobToService(const QPrinter &printer)
+{
+    // The same conditions under which Qt's CUPS engine submits the finished file.
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
+        && !printer.printerName().isEmpty();
+}
 
 bool printServiceAnswers(QString *details)
 {
@@ -123,14 +129,14 @@ PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
 PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
 {
     QString details;
-    if (!isJobSentToService(printer) || printServiceAnswers(&details))
+    if (!handsJobToService(printer) || printServiceAnswers(&details))
         return {};
     return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, details, printer.printerName());
 }
 
 void holdJob(QPrinter &printer)
 {
-    if (!isJobSentToService(printer))
+    if (!handsJobToService(printer))
         return;
     QPrintEngine *engine = printer.printEngine();
     QStringList options = engine->property(ServiceOptionsKey).toStringList();
@@ -146,7 +152,7 @@ void holdJob(QPrinter &printer)
 
 void withdrawHeldJob(const QPrinter &printer)
 {
-    if (!isJobSentToService(printer))
+    if (!handsJobToService(printer))
         return;
     // Qt keeps the job's number to itself: it is this user's newest held job of that title.
     const QByteArray queue = queueOf(printer);
@@ -164,9 +170,35 @@ void withdrawHeldJob(const QPrinter &printer)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), newest, 0);
 }
 
+ServiceWaitWatch::ServiceWaitWatch(std::function<bool()> waiting) : m_waiting(std::move(waiting))
+{
+    if (http_t *http = _cupsConnect())
+        httpSetTimeout(
+            http, WaitingStepSeconds,
+            [](http_t *, void *watch) {
+                return static_cast<ServiceWaitWatch *>(watch)->keepWaiting() ? 1 : 0;
+            },
+            this);
+}
+
+ServiceWaitWatch::~ServiceWaitWatch()
+{
+    // libcups' own wait, without a callback (it takes no 0 for "none"); a connection libcups
+    // has made anew meanwhile has that already.
+    if (http_t *http = _cupsConnect())
+        httpSetTimeout(http, DefaultWaitSeconds, nullptr, nullptr);
+}
+
+bool ServiceWaitWatch::keepWaiting()
+{
+    if (!m_givenUp && !m_waiting())
+        m_givenUp = true;
+    return !m_givenUp;
+}
+
 PrintServiceVerdict printJobVerdict(const QPrinter &printer)
 {
-    if (!isJobSentToService(printer))
+    if (!handsJobToService(printer))
         return {};
     // libcups keeps the last status per thread; Qt's engine submitted the job on this one.
     int status = cupsLastError();

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <condition_variable>
 #include <csignal>
@@ -332,6 +333,8 @@ private slots:
     void heldOnStoppedPrinter();
     void noPrinterInstalled();
     void stoppedWhilePrinting();
+    void slowHandOver_data();
+    void slowHandOver();
     void hungService_data();
     void hungService();
 
@@ -500,6 +503,66 @@ void TestPrintQueue::stoppedWhilePrinting()
     // The service got the first page, kept it held and cancelled it: it never ran.
     QCOMPARE(jobStates(lastBefore).values(), QList<int> {IPP_JSTATE_CANCELED});
     QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
+}
+
+void TestPrintQueue::slowHandOver_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the service takes the job at last") << false;
+    QTest::newRow("Zrušit while the service takes the job") << true;
+}
+
+// The service hangs once the last page is painted, as the job is handed over: the program goes
+// on meanwhile (a timer fires, the progress window is told), and "Zrušit" stops the waiting.
+void TestPrintQueue::slowHandOver()
+{
+    QFETCH(bool, stop);
+    const Document doc = sampleDocument();
+    bool timerFired = false;
+    QStringList waits;
+    setProgressInterceptor([&](const ProgressRequest &request) {
+        if (request.text.startsWith(QStringLiteral("Strana "))) {
+            if (request.done == request.total)
+                m_service->hang();
+            return false;
+        }
+        waits << request.text;
+        return stop && timerFired;
+    });
+    // Nothing before the hand-over lets a timer fire: the print dialog is answered at once.
+    QTimer::singleShot(300, [&] {
+        timerFired = true;
+        if (!stop)
+            m_service->wake();
+    });
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    bool printed = false;
+    {
+        const WakeLater wake(*m_service);
+        printed = printDocument(doc, printer);
+    }
+    setProgressInterceptor({});
+    m_service->wake();
+    QVERIFY(timerFired);
+    QVERIFY(!waits.isEmpty());
+    QCOMPARE(waits.first(), QStringLiteral("Tisková služba přebírá úlohu…"));
+    const QList<DialogRequest> messages = answers.messages();
+    if (stop) {
+        QVERIFY(!printed);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Tisk byl zastaven."));
+        QVERIFY2(
+            messages[0].text.startsWith(QStringLiteral("Tisková služba úlohu ještě přebírala.")),
+            qPrintable(messages[0].text));
+    } else {
+        QVERIFY(printed);
+        QVERIFY(messages.isEmpty());
+        QDir out(m_service->outputDir());
+        QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList(QDir::Files).isEmpty(),
+                                  qPrintable(m_service->log()), 20000);
+    }
 }
 
 void TestPrintQueue::hungService_data()
