@@ -148,6 +148,8 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     PrintServiceVerdict answer;
     {
         // A slow service would hold the hand-over a minute per request with every window frozen.
+        // Events are handled inside libcups' waiting: the pages are painted by then, and the
+        // modal progress window (or input held back) keeps anything from printing meanwhile.
         std::optional<ServiceWaitWatch> watch;
         if (waiting && handsJobToService(printer))
             watch.emplace(waiting);
