@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QScopeGuard>
 
 TFR *FR = nullptr;
@@ -150,8 +149,7 @@ bool TFR::SpustitTisk(dataset::MemTable &first, dataset::MemTable *second,
     case rmPrint: {
         std::unique_ptr<report::ReportBuilder> builder = r.prepare();
         builder->runToEnd();
-        QPrinter printer(QPrinter::HighResolution);
-        report::printDocument(builder->document(), printer, QApplication::activeWindow());
+        report::printDocument(builder->document(), QApplication::activeWindow());
         reportProblems(builder->document());
         break;
     }

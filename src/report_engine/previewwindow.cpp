@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -495,8 +494,7 @@ bool PreviewWindow::findNext(const QString &text)
 bool PreviewWindow::print()
 {
     finishProducing();
-    QPrinter printer(QPrinter::HighResolution);
-    return printDocument(document(), printer, this, m_page);
+    return printDocument(document(), this, m_page);
 }
 
 QString PreviewWindow::pdfFolder() const

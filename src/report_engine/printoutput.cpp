@@ -12,15 +12,25 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace report {
 
 namespace {
 
-bool noPrinterAvailable(const QPrinter &printer)
+// Making a printer, listing the printers and the print dialog all ask the print service, and
+// libcups waits a minute for each answer of a hung one: it is asked briefly first.
+bool printServiceReady()
 {
-    // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
-    return printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty();
+    QString details;
+    if (printServiceAnswers(&details))
+        return true;
+    ShowWarning(tr("Print"), tr("The print service does not respond."),
+                tr("The report cannot be printed because the system's print service does not "
+                   "respond. Print it again when the service is running, or save it as a PDF "
+                   "file."),
+                details);
+    return false;
 }
 
 // Qt 6.4.2 refuses every list typed into the dialog's "Pages" field with an English message and
@@ -75,12 +85,22 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 
 bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString *error,
                 const std::function<bool(int printed, int total)> &progress,
-                PrintServiceVerdict *verdict)
+                PrintServiceVerdict *verdict, const std::function<bool()> &waiting)
 {
     const QList<int> pages = pagesToPrint(printer, doc.pageCount(), currentPage);
     if (pages.isEmpty()) {
         if (error)
             *error = tr("The chosen range contains no page of the report.");
+        return false;
+    }
+    // Once begun, the job goes to the service at its end whatever happens (Qt's abort does not
+    // stop that), and a service that has hung since would hold each request for a minute.
+    const PrintServiceVerdict ready = verdictBeforePrinting(printer);
+    if (ready.outcome != PrintServiceVerdict::Outcome::Accepted) {
+        if (verdict)
+            *verdict = ready;
+        if (error)
+            *error = ready.text;
         return false;
     }
     // The printer's own copies are made by its driver; the others are printed here.
@@ -116,17 +136,41 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         paintPage(painter, doc, page);
         if (progress && !progress(i + 1, int(sequence.size()))) {
             printer.abort();
+            holdJob(printer);
             painter.end();
+            withdrawHeldJob(printer);
             if (error)
                 error->clear();
             return false;
         }
     }
-    const bool ended = painter.end();
-    // Read at once: the service's answer to the hand-over is the thread's last status.
-    const PrintServiceVerdict answer = printJobVerdict(printer);
+    bool ended = false;
+    PrintServiceVerdict answer;
+    {
+        // A slow service would hold the hand-over a minute per request with every window frozen.
+        // Events are handled inside libcups' waiting: the pages are painted by then, and the
+        // modal progress window (or input held back) keeps anything from printing meanwhile.
+        std::optional<ServiceWaitWatch> watch;
+        if (waiting && handsJobToService(printer))
+            watch.emplace(waiting);
+        ended = painter.end();
+        if (!watch || !watch->givenUp()) {
+            // Read at once: the service's answer to the hand-over is the thread's last status.
+            answer = printJobVerdict(printer);
+        } else {
+            answer.outcome = PrintServiceVerdict::Outcome::Abandoned;
+            answer.text = tr("The print service was still taking the job. If it has taken it "
+                             "already, the report will be printed; the printer's queue shows "
+                             "whether it is there.");
+        }
+    }
     if (verdict)
         *verdict = answer;
+    if (answer.outcome == PrintServiceVerdict::Outcome::Abandoned) {
+        if (error)
+            error->clear();
+        return false;
+    }
     if (!ended || printer.printerState() == QPrinter::Error) {
         if (error)
             *error = tr("Printing could not be finished.");
@@ -156,19 +200,16 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
 {
     if (doc.pageCount() == 0)
         return false;
-    if (noPrinterAvailable(printer)) {
-        QString details;
-        if (!printServiceAnswers(&details))
-            ShowWarning(tr("Print"), tr("The print service does not respond."),
-                        tr("The report cannot be printed because the system's print service "
-                           "does not respond. Print it again when the service is running, or "
-                           "save it as a PDF file."),
-                        details);
-        else
+    if (printer.outputFileName().isEmpty()) {
+        if (!printServiceReady())
+            return false;
+        // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
             ShowWarning(tr("Print"), tr("No printer is installed."),
                         tr("The report cannot be printed because no printer is installed in "
                            "the system. Install a printer, or save the report as a PDF file."));
-        return false;
+            return false;
+        }
     }
     if (runForm(makePrintDialog(printer, doc.pageCount(), parent), [](QDialog &, int) {})
         != ModalResult::Ok)
@@ -176,10 +217,14 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
     QString error;
     PrintServiceVerdict verdict;
     RunProgress progress(tr("Print"), parent);
+    const QString handingOver = tr("The print service is taking the job…");
     if (!printPages(
             doc, printer, currentPage, &error,
-            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict)) {
-        if (!error.isEmpty())
+            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict,
+            [&] { return progress.wait(handingOver); })) {
+        if (verdict.outcome == PrintServiceVerdict::Outcome::Abandoned)
+            ShowInfoEx(tr("Print"), tr("Printing was stopped."), verdict.text);
+        else if (!error.isEmpty())
             ShowWarning(tr("Print"), tr("The report could not be printed."), error,
                         verdict.details);
         return false;
@@ -188,6 +233,14 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
         ShowInfoEx(tr("Print"), tr("The report has not been printed yet."), verdict.text,
                    verdict.details);
     return true;
+}
+
+bool printDocument(const Document &doc, QWidget *parent, int currentPage)
+{
+    if (doc.pageCount() == 0 || !printServiceReady())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    return printDocument(doc, printer, parent, currentPage);
 }
 
 } // namespace report

@@ -28,25 +28,37 @@ std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount,
                                               QWidget *parent = nullptr);
 
 // Shows the print dialog (through the dialog seam as a form named "PrintDialog": printer,
-// copies, page range) and prints the chosen pages on `printer`. Where no printer is installed
-// and the printer does not write to a file, shows a message instead (saying so, or that the
-// print service does not answer). While printing, a progress window (see RunProgress) lets the
-// user stop. Returns true when the pages were printed or queued; false when cancelled, stopped
+// copies, page range) and prints the chosen pages on `printer`. Where the printer does not
+// write to a file, shows a message instead when the print service does not answer within a few
+// seconds (asked before the dialog and again before printing) or no printer is installed. While
+// printing, a progress window (see RunProgress) lets the user stop; a job stopped so never
+// reaches the printer. While a print service is slow to take the job, the windows stay alive and
+// the progress window's "Zrušit" stops the waiting (a message says the job may be printed
+// anyway). Returns true when the pages were printed or queued; false when cancelled, stopped
 // or failed, also when the print service refused the job (the failure is shown as a message,
 // the service's own words in its details). A job queued on a stopped printer is said after the
 // print.
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent = nullptr,
                    int currentPage = 0);
 
+// The same on a new high-resolution printer (the system's default). A print service that does
+// not answer within a few seconds is said before the printer is made: making one asks the
+// service, and each request to a hung service would wait a minute.
+bool printDocument(const Document &doc, QWidget *parent = nullptr, int currentPage = 0);
+
 // Prints the pages the printer's range selects, without a dialog; each page on paper of its own
 // size and orientation where the printer allows. Copies the printer cannot make itself are
 // printed one after the other. On failure sets `error` (Czech) and returns false; a job the
 // print service refused is a failure. `progress` is told after each page (pages printed of pages
 // to print); when it returns false the print job is aborted, nothing further is sent, and false
-// is returned with `error` empty. `verdict` gets the print service's answer.
+// is returned with `error` empty. `verdict` gets the print service's answer; a service that does
+// not answer when printing starts gets nothing and is a failure. While a print service is slow
+// to take the job, `waiting` is called every tenth of a second (it keeps the windows alive); when
+// it returns false the waiting is given up, false is returned with `error` empty and `verdict`
+// Abandoned (the job may have reached the service all the same).
 bool printPages(const Document &doc, QPrinter &printer, int currentPage = 0,
                 QString *error = nullptr,
                 const std::function<bool(int printed, int total)> &progress = {},
-                PrintServiceVerdict *verdict = nullptr);
+                PrintServiceVerdict *verdict = nullptr, const std::function<bool()> &waiting = {});
 
 } // namespace report

@@ -2,35 +2,45 @@
 
 #include "translations.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <cerrno>
 #include <cstring>
 #include <cups/cups.h>
 
+// libcups' connection of this thread for CUPS_HTTP_DEFAULT, made when missing; exported by
+// libcups but not declared in its public headers.
+extern "C" http_t *_cupsConnect(void);
+
 namespace report {
 
 namespace {
 
-const int ConnectTimeoutMs = 3000;
+// How long the print service may take to take a connection, and then to answer.
+const int AnswerTimeoutMs = 3000;
+// Qt's CUPS engine takes the job's options for the service (name, value, ...) under this key.
+const auto ServiceOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+const QString HoldOption = QStringLiteral("job-hold-until");
+const double WaitingStepSeconds = 0.1;
+const double DefaultWaitSeconds = 60.0;
 
 QString fromService(const char *text)
 {
     return text ? QString::fromLocal8Bit(text) : QString();
 }
 
-bool isJobSentToService(const QPrinter &printer)
+QByteArray queueOf(const QPrinter &printer)
 {
-    // The same conditions under which Qt's CUPS engine submits the finished file.
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
-        && !printer.printerName().isEmpty();
+    // Qt names an instance "queue/instance"; the service knows the queue.
+    return printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
 }
 
 // A queue that took the job but whose printer is stopped keeps it until someone resumes it.
-PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
+PrintServiceVerdict stoppedPrinterVerdict(const QPrinter &printer)
 {
-    // Qt names an instance "queue/instance"; the service knows the queue.
-    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QString printerName = printer.printerName();
+    const QByteArray queue = queueOf(printer);
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
     if (!dest)
         return {};
@@ -53,18 +63,41 @@ PrintServiceVerdict stoppedPrinterVerdict(const QString &printerName)
 
 } // namespace
 
+bool handsJobToService(const QPrinter &printer)
+{
+    // The same conditions under which Qt's CUPS engine submits the finished file.
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
+        && !printer.printerName().isEmpty();
+}
+
 bool printServiceAnswers(QString *details)
 {
+    // libcups has parsed CUPS_SERVER (a socket path, or a host with an optional port).
     const char *server = cupsServer();
+    const QString where = server[0] == '/'
+        ? fromService(server)
+        : QStringLiteral("%1:%2").arg(fromService(server)).arg(ippPort());
     http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                ConnectTimeoutMs, nullptr);
-    if (http) {
-        httpClose(http);
-        return true;
+                                AnswerTimeoutMs, nullptr);
+    if (!http) {
+        if (details)
+            *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(errno)));
+        return false;
     }
-    if (details)
-        *details = QStringLiteral("%1: %2").arg(fromService(server), fromService(strerror(errno)));
-    return false;
+    // A hung service still takes connections (the system queues them for it), so only an answer
+    // to a request tells; libcups would wait a minute for each one.
+    httpSetTimeout(http, AnswerTimeoutMs / 1000.0, nullptr, nullptr);
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    // Any HTTP answer counts, also a refusal or "no default printer".
+    const bool answered = response || httpGetStatus(http) >= HTTP_STATUS_CONTINUE;
+    ippDelete(response);
+    httpClose(http);
+    if (!answered && details)
+        *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(ETIMEDOUT)));
+    return answered;
 }
 
 PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
@@ -93,9 +126,79 @@ PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
     return verdict;
 }
 
+PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
+{
+    QString details;
+    if (!handsJobToService(printer) || printServiceAnswers(&details))
+        return {};
+    return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, details, printer.printerName());
+}
+
+void holdJob(QPrinter &printer)
+{
+    if (!handsJobToService(printer))
+        return;
+    QPrintEngine *engine = printer.printEngine();
+    QStringList options = engine->property(ServiceOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size();) {
+        if (options[i] == HoldOption)
+            options.remove(i, 2);
+        else
+            i += 2;
+    }
+    options << HoldOption << QStringLiteral("indefinite");
+    engine->setProperty(ServiceOptionsKey, options);
+}
+
+void withdrawHeldJob(const QPrinter &printer)
+{
+    if (!handsJobToService(printer))
+        return;
+    // Qt keeps the job's number to itself: it is this user's newest held job of that title.
+    const QByteArray queue = queueOf(printer);
+    const QByteArray title = printer.docName().toLocal8Bit();
+    cups_job_t *jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+    int newest = 0;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].state == IPP_JSTATE_HELD && title == jobs[i].title)
+            newest = std::max(newest, jobs[i].id);
+    }
+    cupsFreeJobs(count, jobs);
+    if (newest > 0)
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), newest, 0);
+}
+
+ServiceWaitWatch::ServiceWaitWatch(std::function<bool()> waiting) : m_waiting(std::move(waiting))
+{
+    if (http_t *http = _cupsConnect())
+        httpSetTimeout(
+            http, WaitingStepSeconds,
+            [](http_t *, void *watch) {
+                return static_cast<ServiceWaitWatch *>(watch)->keepWaiting() ? 1 : 0;
+            },
+            this);
+}
+
+ServiceWaitWatch::~ServiceWaitWatch()
+{
+    // libcups' own wait, without a callback (it takes no 0 for "none"); a connection libcups
+    // has made anew meanwhile has that already.
+    if (http_t *http = _cupsConnect())
+        httpSetTimeout(http, DefaultWaitSeconds, nullptr, nullptr);
+}
+
+bool ServiceWaitWatch::keepWaiting()
+{
+    if (!m_givenUp && !m_waiting())
+        m_givenUp = true;
+    return !m_givenUp;
+}
+
 PrintServiceVerdict printJobVerdict(const QPrinter &printer)
 {
-    if (!isJobSentToService(printer))
+    if (!handsJobToService(printer))
         return {};
     // libcups keeps the last status per thread; Qt's engine submitted the job on this one.
     int status = cupsLastError();
@@ -106,7 +209,7 @@ PrintServiceVerdict printJobVerdict(const QPrinter &printer)
         status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     PrintServiceVerdict verdict = verdictFor(status, text, printer.printerName());
     if (verdict.outcome == PrintServiceVerdict::Outcome::Accepted)
-        verdict = stoppedPrinterVerdict(printer.printerName());
+        verdict = stoppedPrinterVerdict(printer);
     return verdict;
 }
 

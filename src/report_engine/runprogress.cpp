@@ -3,6 +3,7 @@
 #include "translations.h"
 #include "utilities/dialogseam.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace report {
@@ -19,16 +20,41 @@ bool RunProgress::advance(int done, int total)
 {
     if (m_cancelled)
         return false;
-    if (m_clock.elapsed() < progressDelayMs())
-        return true;
-    const QString text = tr("Page %1 of %2").arg(done).arg(total);
-    if (const std::optional<bool> stop
-        = interceptProgress({QStringLiteral("RunProgress"), m_caption, text, done, total})) {
-        m_cancelled = *stop;
+    m_done = done;
+    m_total = total;
+    if (!tell(tr("Page %1 of %2").arg(done).arg(total)) || !m_window)
         return !m_cancelled;
+    // A modal progress window lets the user press its button while it takes the value.
+    m_window->setValue(qMin(done, qMax(1, total)));
+    m_cancelled = m_window->wasCanceled();
+    return !m_cancelled;
+}
+
+bool RunProgress::wait(const QString &text)
+{
+    if (m_cancelled)
+        return false;
+    tell(text);
+    // The window is modal: input to the others waits, so nothing starts another run meanwhile.
+    QCoreApplication::processEvents(m_window && m_window->isVisible()
+                                        ? QEventLoop::AllEvents
+                                        : QEventLoop::ExcludeUserInputEvents);
+    if (m_window)
+        m_cancelled = m_cancelled || m_window->wasCanceled();
+    return !m_cancelled;
+}
+
+bool RunProgress::tell(const QString &text)
+{
+    if (m_clock.elapsed() < progressDelayMs())
+        return false;
+    if (const std::optional<bool> stop
+        = interceptProgress({QStringLiteral("RunProgress"), m_caption, text, m_done, m_total})) {
+        m_cancelled = *stop;
+        return true;
     }
     if (dialogsIntercepted())
-        return true;
+        return false;
     if (!m_window) {
         m_window = std::make_unique<QProgressDialog>(m_parent);
         m_window->setObjectName(QStringLiteral("RunProgress"));
@@ -39,15 +65,11 @@ bool RunProgress::advance(int done, int total)
         m_window->setMinimumDuration(0);
         m_window->setAutoClose(false);
         m_window->setAutoReset(false);
-        m_window->setMaximum(qMax(1, total));
         m_window->show();
     }
-    m_window->setMaximum(qMax(1, total));
+    m_window->setMaximum(qMax(1, m_total));
     m_window->setLabelText(text);
-    // A modal progress window lets the user press its button while it takes the value.
-    m_window->setValue(qMin(done, qMax(1, total)));
-    m_cancelled = m_window->wasCanceled();
-    return !m_cancelled;
+    return true;
 }
 
 } // namespace report

@@ -13,7 +13,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <condition_variable>
+#include <csignal>
+#include <cups/cups.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 using namespace report;
@@ -41,7 +47,13 @@ public:
     }
     QString socket() const { return m_root + QStringLiteral("/cups.sock"); }
     QString outputDir() const { return m_root + QStringLiteral("/out"); }
+    // Its address over TCP, as CUPS_SERVER would name it.
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+    // A hung service: the system still takes connections for it, but nothing answers them.
+    void hang() { signal(SIGSTOP); }
+    void wake() { signal(SIGCONT); }
 
     bool writeConfiguration()
     {
@@ -54,7 +66,7 @@ public:
         QFile::setPermissions(outputDir(), QFileDevice::Permissions(0x7777));
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
+        m_port = probe.serverPort();
         probe.close();
         const bool written
             = write(QStringLiteral("cupsd.conf"),
@@ -65,7 +77,7 @@ public:
                                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                                    "  </Limit>\n</Policy>\n")
                         .arg(socket())
-                        .arg(port))
+                        .arg(m_port))
             && write(QStringLiteral("cups-files.conf"),
                      QStringLiteral("ServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\n"
                                     "CacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
@@ -107,6 +119,7 @@ public:
     {
         if (!running())
             return;
+        wake();
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
             m_process.kill();
@@ -132,6 +145,12 @@ public:
     }
 
 private:
+    void signal(int number)
+    {
+        if (running())
+            ::kill(pid_t(m_process.processId()), number);
+    }
+
     bool write(const QString &name, const QString &text) const
     {
         QFile file(m_root + QLatin1Char('/') + name);
@@ -148,7 +167,52 @@ private:
     }
 
     QString m_root;
+    quint16 m_port = 0;
     QProcess m_process;
+};
+
+// Wakes a hung service after a minute whatever happens, so that a print that waits for it ends
+// (and fails its test) instead of holding the test program until it is killed.
+class WakeLater
+{
+public:
+    explicit WakeLater(PrintService &service)
+        : m_thread([this, &service] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_finished; }))
+                service.wake();
+        })
+    { }
+    ~WakeLater()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    WakeLater(const WakeLater &) = delete;
+    WakeLater &operator=(const WakeLater &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// Points libcups of this thread at another address of the service, and back at CUPS_SERVER.
+struct ServerAddress
+{
+    explicit ServerAddress(const QString &address)
+    {
+        if (!address.isEmpty())
+            cupsSetServer(address.toLocal8Bit().constData());
+    }
+    ~ServerAddress() { cupsSetServer(nullptr); }
+    ServerAddress(const ServerAddress &) = delete;
+    ServerAddress &operator=(const ServerAddress &) = delete;
 };
 
 // Answers every dialog with OK (after `onDialog` ran for a form) and records what was asked.
@@ -268,6 +332,11 @@ private slots:
     void notPrinted();
     void heldOnStoppedPrinter();
     void noPrinterInstalled();
+    void stoppedWhilePrinting();
+    void slowHandOver_data();
+    void slowHandOver();
+    void hungService_data();
+    void hungService();
 
 private:
     std::unique_ptr<PrintService> m_service;
@@ -399,6 +468,160 @@ void TestPrintQueue::noPrinterInstalled()
     QVERIFY(!printDocument(doc, printer));
     QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(answers.requests[0].title, QStringLiteral("Není nainstalována žádná tiskárna."));
+}
+
+// "Zrušit" after the first page: nothing reaches the printer (Qt's abort alone lets the pages
+// painted so far go to the service).
+void TestPrintQueue::stoppedWhilePrinting()
+{
+    const QByteArray queue = Queue.toLocal8Bit();
+    // The queue's jobs after the first `after`, by state.
+    const auto jobStates = [&queue](int after = 0) {
+        cups_job_t *jobs = nullptr;
+        const int count
+            = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
+        QMap<int, int> states;
+        for (int i = 0; i < count; ++i) {
+            if (jobs[i].id > after)
+                states.insert(jobs[i].id, jobs[i].state);
+        }
+        cupsFreeJobs(count, jobs);
+        return states;
+    };
+    const QMap<int, int> before = jobStates();
+    const int lastBefore = before.isEmpty() ? 0 : before.lastKey();
+
+    const Document doc = sampleDocument();
+    setProgressInterceptor([](const ProgressRequest &request) { return request.done == 1; });
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    const bool printed = printDocument(doc, printer);
+    setProgressInterceptor({});
+    QVERIFY(!printed);
+    QVERIFY(answers.messages().isEmpty());
+    // The service got the first page, kept it held and cancelled it: it never ran.
+    QCOMPARE(jobStates(lastBefore).values(), QList<int> {IPP_JSTATE_CANCELED});
+    QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
+}
+
+void TestPrintQueue::slowHandOver_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the service takes the job at last") << false;
+    QTest::newRow("Zrušit while the service takes the job") << true;
+}
+
+// The service hangs once the last page is painted, as the job is handed over: the program goes
+// on meanwhile (a timer fires, the progress window is told), and "Zrušit" stops the waiting.
+void TestPrintQueue::slowHandOver()
+{
+    QFETCH(bool, stop);
+    const Document doc = sampleDocument();
+    bool timerFired = false;
+    QStringList waits;
+    setProgressInterceptor([&](const ProgressRequest &request) {
+        if (request.text.startsWith(QStringLiteral("Strana "))) {
+            if (request.done == request.total)
+                m_service->hang();
+            return false;
+        }
+        waits << request.text;
+        return stop && timerFired;
+    });
+    // Nothing before the hand-over lets a timer fire: the print dialog is answered at once.
+    QTimer::singleShot(300, [&] {
+        timerFired = true;
+        if (!stop)
+            m_service->wake();
+    });
+    Answering answers;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    bool printed = false;
+    {
+        const WakeLater wake(*m_service);
+        printed = printDocument(doc, printer);
+    }
+    setProgressInterceptor({});
+    m_service->wake();
+    QVERIFY(timerFired);
+    QVERIFY(!waits.isEmpty());
+    QCOMPARE(waits.first(), QStringLiteral("Tisková služba přebírá úlohu…"));
+    const QList<DialogRequest> messages = answers.messages();
+    if (stop) {
+        QVERIFY(!printed);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Tisk byl zastaven."));
+        QVERIFY2(
+            messages[0].text.startsWith(QStringLiteral("Tisková služba úlohu ještě přebírala.")),
+            qPrintable(messages[0].text));
+    } else {
+        QVERIFY(printed);
+        QVERIFY(messages.isEmpty());
+        QDir out(m_service->outputDir());
+        QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList(QDir::Files).isEmpty(),
+                                  qPrintable(m_service->log()), 20000);
+    }
+}
+
+void TestPrintQueue::hungService_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    QTest::addColumn<bool>("hangInDialog");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString silent = QStringLiteral("Tisková služba neodpovídá.");
+    const QString cannot
+        = QStringLiteral("Sestavu nelze vytisknout, protože tisková služba systému neodpovídá.");
+    for (const bool overTcp : {false, true}) {
+        const char *address = overTcp ? "host and port" : "socket";
+        QTest::addRow("%s, hung before printing", address) << overTcp << false << silent << cannot;
+        QTest::addRow("%s, hung while the print dialog is open", address)
+            << overTcp << true << NotPrinted << silent;
+    }
+}
+
+// A hung service is told within seconds (libcups alone waits a minute for each of its many
+// requests), through a socket path and through host:port alike.
+void TestPrintQueue::hungService()
+{
+    QFETCH(bool, overTcp);
+    QFETCH(bool, hangInDialog);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    const ServerAddress address(overTcp ? m_service->hostAndPort() : QString());
+    const Document doc = sampleDocument();
+    Answering answers([&] {
+        if (hangInDialog)
+            m_service->hang();
+    });
+    bool printed = true;
+    {
+        const WakeLater wake(*m_service);
+        if (hangInDialog) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPrinterName(Queue);
+            QCOMPARE(printer.printerName(), Queue);
+            printed = printDocument(doc, printer);
+        } else {
+            m_service->hang();
+            printed = printDocument(doc);
+        }
+    }
+    m_service->wake();
+    QVERIFY(!printed);
+    const QList<DialogRequest> messages = answers.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("Tisk"));
+    QCOMPARE(messages[0].title, title);
+    QVERIFY2(messages[0].text.startsWith(text), qPrintable(messages[0].text));
+    // Where the service was asked.
+    const QString where = overTcp ? m_service->hostAndPort() : m_service->socket();
+    QVERIFY2(messages[0].expandedText.contains(where), qPrintable(messages[0].expandedText));
+    QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
 }
 
 int main(int argc, char *argv[])
