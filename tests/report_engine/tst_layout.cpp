@@ -885,6 +885,29 @@ private slots:
         }
     }
 
+    // Kept whole, but taller than a page: it starts a page and breaks rather than being cut.
+    void keptWholeTallerThanAPageStillBreaks()
+    {
+        Data data({{1, "A", numberedLines(40), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+                   "keepWhole=\"1\">"
+                 + text("[frxDBDataset1.\"Nazev\"]") + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+        const QList<QStringList> pages = pageTexts(doc);
+        QVERIFY(pages.size() >= 3);
+        QCOMPARE(pages[0], QStringList {"Titul"});
+        QStringList seen;
+        for (qsizetype p = 1; p < pages.size(); ++p) {
+            QCOMPARE(pages[p].size(), 1);
+            seen += pages[p].first().split('|');
+        }
+        QCOMPARE(seen, numberedLines(40).split('\n'));
+    }
+
     // A group's total and the summary never start a page alone: the last row goes along.
     void closingBandsTakeTheLastRowAlong_data()
     {
