@@ -337,16 +337,17 @@ private:
         if (chainStart)
             chain = b.type;
         RenderedBand rendered = render(index);
-        if (m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh()) {
-            if (takeBackLastRows(chain, rendered.height)) {
-                rendered = render(index); // page numbers and the like may differ there
-            } else if (!b.keepWhole && placeBroken(rendered, b, chainStart, false)) {
+        auto movesOn
+            = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
+        if (movesOn() && takeBackLastRows(chain, rendered.height))
+            rendered = render(index); // page numbers and the like may differ there
+        if (movesOn()) {
+            if (!b.keepWhole && placeBroken(rendered, b, chainStart, false)) {
                 placeChild(index, chain);
                 return;
-            } else {
-                newPage();
-                rendered = render(index);
             }
+            newPage();
+            rendered = render(index);
         }
         if (m_y + rendered.height > bodyBottom() + Epsilon) {
             // Taller than a whole page: even a band kept whole breaks rather than being cut.
