@@ -412,7 +412,9 @@ private:
         case BandType::DetailData: {
             const bool header = type == BandType::GroupHeader || type == BandType::DetailHeader;
             if (!m_leadingHeader)
-                m_lastRows = {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage};
+                m_lastRows
+                    = {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups,
+                       m_inDetails};
             m_leadingHeader = header;
             break;
         }
@@ -447,20 +449,22 @@ private:
         const std::vector<int> rows = m_cursor.rows();
         m_rowsOnPage = m_lastRows.rowsBefore; // the page footer shows the rows that stay
         m_y = m_lastRows.y;
-        // The next page carries the rows again: their group's header and column titles repeat.
+        // The next page carries the rows again: the column titles and the headers that stood above
+        // them repeat, but not those taken along.
         const Phase phase = m_phase;
         const int openGroups = m_openGroups;
         const bool inDetails = m_inDetails;
         m_phase = Phase::Rows;
-        if (chain == BandType::GroupFooter)
-            m_openGroups = qMin(m_openGroups + 1, int(m_groups.size()));
-        m_inDetails = chain == BandType::DetailFooter;
+        m_openGroups = m_lastRows.openGroups;
+        m_inDetails = m_lastRows.inDetails;
         newPage();
         m_phase = phase;
         m_openGroups = openGroups;
         m_inDetails = inDetails;
         const double shift = m_y - m_lastRows.y;
-        m_lastRows = {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage};
+        m_lastRows.page = m_currentIndex;
+        m_lastRows.item = m_current->items.size();
+        m_lastRows.y = m_y;
         for (Item &item : taken) {
             item.rect.translate(0, shift);
             for (TextLine &line : item.lines)
@@ -593,6 +597,8 @@ private:
         std::size_t item = 0;
         double y = 0;
         std::vector<int> rowsBefore; // the rows of the band placed before them
+        int openGroups = 0; // the groups whose headers stood above them
+        bool inDetails = false; // detail rows, below their header
     } m_lastRows;
     bool m_leadingHeader = false; // the last band placed heads rows still to come
 

@@ -947,6 +947,30 @@ private slots:
         QCOMPARE(pages[1], secondPage);
     }
 
+    // A group of one row goes to the next page whole with its total: the header taken along is
+    // not repeated there as well.
+    void takenHeadersAreNotRepeated()
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 4; ++i)
+            rows.append({i, "A", QStringLiteral("A%1").arg(i), 1});
+        rows.append({5, "B", "B1", 1});
+        Data data(rows, {});
+        const auto laid = layOut(
+            page("<band type=\"groupHeader\" height=\"10\" repeatOnNewPage=\"1\" "
+                 "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                 + text("Budova [frxDBDataset1.\"Budova\"]", 0, 10)
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+                 + text("[frxDBDataset1.\"Nazev\"]", 0, 10)
+                 + "</band><band type=\"groupFooter\" height=\"10\">"
+                 + text("Celkem [COUNT()]", 0, 10) + "</band>"),
+            data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0], (QStringList {"Budova A", "A1", "A2", "A3", "A4", "Celkem 4"}));
+        QCOMPARE(pages[1], (QStringList {"Budova B", "B1", "Celkem 1"}));
+    }
+
     // An outer group's header goes to the next page with the inner header and the first row
     // when the page has room for the outer header and a row but not for the inner header too.
     void nestedGroupHeadersStayWithTheFirstRow()
