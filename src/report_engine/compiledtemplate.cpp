@@ -227,6 +227,7 @@ private:
         band.dataset = bandNode.attribute(QStringLiteral("dataset"));
         band.visible = flag(bandNode, "visible", true);
         band.keepTogether = flag(bandNode, "keepTogether", false);
+        band.keepWhole = flag(bandNode, "keepWhole", false);
         band.newPage = flag(bandNode, "newPage", false);
         band.repeatOnNewPage = flag(bandNode, "repeatOnNewPage", false);
         band.restartPageNumbers = flag(bandNode, "restartPageNumbers", false);

@@ -83,6 +83,9 @@ struct CompiledBand
     QString dataset; // data bands: "frxDBDataset1" / "frxDBDataset2"
     bool visible = true;
     bool keepTogether = false;
+    // Never broken between the lines of its texts: moves to the next page whole (a table row, a
+    // verdict with its signatures), unless it is taller than a page.
+    bool keepWhole = false;
     bool newPage = false; // start on a new page (not before the first)
     bool repeatOnNewPage = false; // group header printed again at the top of a new page
     // Master data: a row that starts a new page restarts Page# and TotalPages# (one document per

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "bandbreaks.h"
 #include "bandrenderer.h"
 #include "datacursor.h"
 #include "translations.h"
@@ -8,8 +9,10 @@
 
 // The pagination: walks the master rows (groups, details, children) through the data cursor,
 // has the band renderer make each band, and puts the bands on pages: headers and footers of
-// pages, groups and details, bands kept together or moved to a new page, a band taller than a
-// page cut and marked.
+// pages, groups and details, bands kept together or moved to a new page, bands broken between
+// the lines of their texts (bandbreaks.h), a footer or summary taking the last rows along rather
+// than standing alone at the top of a page; a band that cannot break nor fit a page is cut and
+// marked.
 namespace report {
 
 namespace {
@@ -324,27 +327,158 @@ private:
         return child >= 0 ? render(child).height + childHeight(child) : 0;
     }
 
-    // Renders band `index` at the current position, on a new page when it does not fit here.
-    void place(int index)
+    // Renders band `index` (of the chain begun by a band of type `chain`) at the current
+    // position: breaks it there when it does not fit, or moves it to a new page when it must stay
+    // whole or cannot break, or takes the last rows along when it closes them.
+    void place(int index, BandType chain = BandType::Unknown)
     {
+        const CompiledBand &b = m_page->bands[index];
+        const bool chainStart = chain == BandType::Unknown;
+        if (chainStart)
+            chain = b.type;
         RenderedBand rendered = render(index);
-        if (m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh()) {
-            newPage();
+        auto movesOn
+            = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
+        if (movesOn() && takeBackLastRows(chain, rendered.height))
             rendered = render(index); // page numbers and the like may differ there
+        if (movesOn()) {
+            if (!b.keepWhole && placeBroken(rendered, b, chainStart, false)) {
+                placeChild(index, chain);
+                return;
+            }
+            newPage();
+            rendered = render(index);
         }
-        const double available = bodyBottom() - m_y;
-        if (rendered.height > available + Epsilon)
-            clip(rendered, available);
-        put(rendered, m_y);
-        m_y += rendered.height;
-        m_rowsOnPage = m_cursor.rows();
+        if (m_y + rendered.height > bodyBottom() + Epsilon) {
+            // Taller than a whole page: even a band kept whole breaks rather than being cut.
+            placeBroken(rendered, b, chainStart, true);
+        } else {
+            if (chainStart)
+                markStart(b.type);
+            putPart(rendered);
+        }
+        placeChild(index, chain);
+    }
+
+    void placeChild(int index, BandType chain)
+    {
         if (const int child = m_children.value(index, -1); child >= 0)
-            place(child);
+            place(child, chain);
+    }
+
+    // Puts `band` from the current position on as many pages as it takes, broken where the
+    // pages end. Unless `anyway`, only when a part of it fits here (false: nothing placed).
+    bool placeBroken(const RenderedBand &band, const CompiledBand &b, bool chainStart, bool anyway)
+    {
+        const BandBreaks breaks(band, m_doc, m_measurer);
+        BandBreaks::Break from;
+        std::optional<BandBreaks::Break> to = breaks.last(from, bodyBottom() - m_y);
+        if (!to && !anyway)
+            return false;
+        if (chainStart)
+            markStart(b.type);
+        while (to) {
+            putPart(BandBreaks::part(band, m_doc, from, to));
+            newPage();
+            from = *to;
+            const double rest = band.height - from.y + from.gap;
+            to = rest > bodyBottom() - m_y + Epsilon ? breaks.last(from, bodyBottom() - m_y)
+                                                     : std::nullopt;
+        }
+        RenderedBand rest = BandBreaks::part(band, m_doc, from, std::nullopt);
+        if (rest.height > bodyBottom() - m_y + Epsilon)
+            clip(rest, bodyBottom() - m_y, b);
+        putPart(rest);
+        return true;
+    }
+
+    void putPart(RenderedBand &part)
+    {
+        put(part, m_y);
+        m_y += part.height;
+        m_rowsOnPage = m_cursor.rows();
+    }
+
+    void putPart(RenderedBand &&part) { putPart(part); }
+
+    // Where the rows a closing band would take along begin: a data row, or the headers leading
+    // into one, with the headers it opens.
+    void markStart(BandType type)
+    {
+        switch (type) {
+        case BandType::GroupHeader:
+        case BandType::DetailHeader:
+        case BandType::MasterData:
+        case BandType::DetailData: {
+            const bool header = type == BandType::GroupHeader || type == BandType::DetailHeader;
+            if (!m_leadingHeader)
+                m_lastRows
+                    = {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups,
+                       m_inDetails};
+            m_leadingHeader = header;
+            break;
+        }
+        case BandType::GroupFooter:
+        case BandType::DetailFooter:
+        case BandType::ReportSummary:
+            m_leadingHeader = false;
+            break;
+        default:
+            m_lastRows.page = -1;
+            m_leadingHeader = false;
+        }
+    }
+
+    // A group's total, a detail footer and the summary (with their chains) never start a page
+    // alone: when they do not fit, the last rows placed on this page go to the next with them.
+    bool takeBackLastRows(BandType chain, double height)
+    {
+        if (chain != BandType::GroupFooter && chain != BandType::DetailFooter
+            && chain != BandType::ReportSummary)
+            return false;
+        if (m_lastRows.page != m_currentIndex || m_lastRows.y <= m_freshY + Epsilon)
+            return false;
+        const double moved = m_y - m_lastRows.y;
+        if (moved + height > bodyBottom() - m_freshY + Epsilon)
+            return false;
+        std::vector<Item> &items = m_current->items;
+        const auto first = items.begin() + std::ptrdiff_t(m_lastRows.item);
+        std::vector<Item> taken(std::make_move_iterator(first),
+                                std::make_move_iterator(items.end()));
+        items.erase(first, items.end());
+        const std::vector<int> rows = m_cursor.rows();
+        m_rowsOnPage = m_lastRows.rowsBefore; // the page footer shows the rows that stay
+        m_y = m_lastRows.y;
+        // The next page carries the rows again: the column titles and the headers that stood above
+        // them repeat, but not those taken along.
+        const Phase phase = m_phase;
+        const int openGroups = m_openGroups;
+        const bool inDetails = m_inDetails;
+        m_phase = Phase::Rows;
+        m_openGroups = m_lastRows.openGroups;
+        m_inDetails = m_lastRows.inDetails;
+        newPage();
+        m_phase = phase;
+        m_openGroups = openGroups;
+        m_inDetails = inDetails;
+        const double shift = m_y - m_lastRows.y;
+        m_lastRows.page = m_currentIndex;
+        m_lastRows.item = m_current->items.size();
+        m_lastRows.y = m_y;
+        for (Item &item : taken) {
+            item.rect.translate(0, shift);
+            for (TextLine &line : item.lines)
+                line.y += shift;
+            m_current->items.push_back(std::move(item));
+        }
+        m_y += moved;
+        m_rowsOnPage = rows;
+        return true;
     }
 
     // A band taller than a whole page: what does not fit is cut and marked, never dropped
     // silently.
-    void clip(RenderedBand &rendered, double available)
+    void clip(RenderedBand &rendered, double available, const CompiledBand &b)
     {
         for (Item &item : rendered.items) {
             if (item.rect.bottom() <= available + Epsilon)
@@ -363,7 +497,7 @@ private:
         });
         rendered.height = qMax(0.0, available);
         m_doc.errors.append(report::tr("The band \"%1\" did not fit on the page and was cut short.")
-                                .arg(m_clippedName));
+                                .arg(b.name.isEmpty() ? bandTypeName(b.type) : b.name));
     }
 
     // Moves the band's items onto the page.
@@ -430,13 +564,7 @@ private:
         }
     }
 
-    // Renders band `index` for the current rows; a band cut at the page's foot is named.
-    RenderedBand render(int index)
-    {
-        const CompiledBand &b = m_page->bands[index];
-        m_clippedName = b.name.isEmpty() ? bandTypeName(b.type) : b.name;
-        return m_renderer.render(b);
-    }
+    RenderedBand render(int index) { return m_renderer.render(m_page->bands[index]); }
 
     void newPage()
     {
@@ -461,7 +589,18 @@ private:
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
     // Whether the next page starts a new page numbering section.
     bool m_sectionStartsOnNewPage = false;
-    QString m_clippedName;
+    TextMeasurer m_measurer; // the line heights of texts broken across pages
+    // Where the last rows placed begin, taken to the next page with a closing band.
+    struct LastRows
+    {
+        int page = -1;
+        std::size_t item = 0;
+        double y = 0;
+        std::vector<int> rowsBefore; // the rows of the band placed before them
+        int openGroups = 0; // the groups whose headers stood above them
+        bool inDetails = false; // detail rows, below their header
+    } m_lastRows;
+    bool m_leadingHeader = false; // the last band placed heads rows still to come
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,
         m_noData = -1, m_master = -1, m_detail = -1, m_detailHeader = -1, m_detailFooter = -1;

@@ -951,6 +951,249 @@ private slots:
         QCOMPARE(items[6].rect.top(), 30 + growth); // below the grown name
         QCOMPARE(items[5].rect.top(), items[6].rect.top()); // of its row
     }
+
+    // A long note starting halfway down page 1 fills that page to its foot and goes on under the
+    // next pages' header: every line once, nothing cut, a frame closed on every page.
+    void tallTextBreaksBetweenItsLines_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("plain") << QByteArray() << false;
+        QTest::newRow("framed") << QByteArray("frame=\"all\" fill=\"#eeeeee\"") << true;
+    }
+    void tallTextBreaksBetweenItsLines()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(bool, framed);
+        const double spacing = lineSpacing();
+        Data data({{1, "A", numberedLines(60), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"pageHeader\" height=\"5\">" + text("Hlavička")
+                 + "</band><band type=\"reportTitle\" height=\"40\">" + text("Titul")
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                 + text("[frxDBDataset1.\"Nazev\"]", 0, 5, attributes) + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+        QVERIFY(doc.pageCount() >= 3);
+        QStringList seen;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const std::vector<Item> &items = doc.page(p).items;
+            QCOMPARE(lineText(doc, items.front(), items.front().lines.front()), "Hlavička");
+            const Item &note = items.back();
+            QVERIFY(!note.overflow);
+            QVERIFY(note.rect.bottom() <= 90 + 0.01);
+            // Right under the header on a continuation page; down to the foot unless the last.
+            if (p > 0)
+                QCOMPARE(note.rect.top(), items.front().rect.bottom());
+            if (p + 1 < doc.pageCount())
+                QVERIFY2(note.rect.bottom() > 90 - spacing, qPrintable(QString::number(p)));
+            const FrameStyle &frame = doc.style(note.style).frame;
+            QCOMPARE(frame.left && frame.top && frame.right && frame.bottom, framed);
+            QCOMPARE(doc.style(note.style).fill.isValid(), framed);
+            for (const TextLine &line : note.lines) {
+                QVERIFY(line.y > note.rect.top() && line.y < note.rect.bottom());
+                seen.append(line.text);
+            }
+        }
+        QCOMPARE(seen, numberedLines(60).split('\n'));
+    }
+
+    // A band kept whole moves to the next page; any other breaks where the page ends, but never
+    // leaves one line of a text alone on either side.
+    void breaksLeaveNoLineAlone_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("room"); // in lines, left on page 1 for the text
+        QTest::addColumn<int>("onFirstPage");
+        QTest::newRow("breaks where the page ends") << QByteArray() << 8 << 4.5 << 4;
+        QTest::newRow("kept whole") << QByteArray("keepWhole=\"1\"") << 8 << 4.5 << 0;
+        QTest::newRow("one line would go on alone") << QByteArray() << 5 << 4.5 << 3;
+        QTest::newRow("one line would stay alone") << QByteArray() << 5 << 1.5 << 0;
+        QTest::newRow("two lines stay") << QByteArray() << 5 << 2.5 << 2;
+    }
+    void breaksLeaveNoLineAlone()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(int, lines);
+        QFETCH(double, room);
+        QFETCH(int, onFirstPage);
+        const double spacing = lineSpacing();
+        // The text has a padding of 0.5 mm above its first line.
+        const double title = 80 - 0.5 - room * spacing;
+        Data data({{1, "A", numberedLines(lines), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"" + QByteArray::number(title) + "\">"
+                 + text("Titul") + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" "
+                 + "height=\"5\" " + attributes + ">" + text("[frxDBDataset1.\"Nazev\"]")
+                 + "</band>"),
+            data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 2);
+        const QStringList all = numberedLines(lines).split('\n');
+        if (onFirstPage == 0) {
+            QCOMPARE(pages[0], QStringList {"Titul"});
+            QCOMPARE(pages[1], QStringList {all.join('|')});
+        } else {
+            QCOMPARE(pages[0], (QStringList {"Titul", all.mid(0, onFirstPage).join('|')}));
+            QCOMPARE(pages[1], QStringList {all.mid(onFirstPage).join('|')});
+        }
+    }
+
+    // Kept whole, but taller than a page: it starts a page and breaks rather than being cut.
+    void keptWholeTallerThanAPageStillBreaks()
+    {
+        Data data({{1, "A", numberedLines(40), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+                   "keepWhole=\"1\">"
+                 + text("[frxDBDataset1.\"Nazev\"]") + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+        const QList<QStringList> pages = pageTexts(doc);
+        QVERIFY(pages.size() >= 3);
+        QCOMPARE(pages[0], QStringList {"Titul"});
+        QStringList seen;
+        for (qsizetype p = 1; p < pages.size(); ++p) {
+            QCOMPARE(pages[p].size(), 1);
+            seen += pages[p].first().split('|');
+        }
+        QCOMPARE(seen, numberedLines(40).split('\n'));
+    }
+
+    // A group's total and the summary never start a page alone: the last row goes along.
+    void closingBandsTakeTheLastRowAlong_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QStringList>("firstPageEnd");
+        QTest::addColumn<QStringList>("secondPage");
+        const QByteArray row = "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+            + text("[frxDBDataset1.\"Nazev\"]", 0, 10) + "</band>";
+        QTest::newRow("group footer") << "<band type=\"groupHeader\" height=\"10\" "
+                                         "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                + text("Budova [frxDBDataset1.\"Budova\"]", 0, 10) + "</band>" + row
+                + "<band type=\"groupFooter\" height=\"10\">"
+                + text("Budova [frxDBDataset1.\"Budova\"] celkem [COUNT()]", 0, 10)
+                + "</band>" << QStringList {"Budova A", "R1", "R2", "R3", "R4", "R5", "R6"}
+                                      << QStringList {"R7", "Budova A celkem 7"};
+        QTest::newRow("summary with signatures")
+            << "<band type=\"pageHeader\" height=\"10\">" + text("Seznam", 0, 10) + "</band>" + row
+                + "<band type=\"reportSummary\" height=\"5\">" + text("Celkem [COUNT()]")
+                + "</band><band type=\"child\" height=\"10\" keepWhole=\"1\">"
+                + text("Podpis", 0, 10) + "</band>"
+            << QStringList {"Seznam", "R1", "R2", "R3", "R4", "R5", "R6"}
+            << QStringList {"Seznam", "R7", "Celkem 7", "Podpis"};
+    }
+    void closingBandsTakeTheLastRowAlong()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QStringList, firstPageEnd);
+        QFETCH(QStringList, secondPage);
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 7; ++i)
+            rows.append({i, "A", QStringLiteral("R%1").arg(i), 1});
+        Data data(rows, {});
+        const auto laid = layOut(page(bands), data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0], firstPageEnd);
+        QCOMPARE(pages[1], secondPage);
+    }
+
+    // A group of one row goes to the next page whole with its total: the header taken along is
+    // not repeated there as well.
+    void takenHeadersAreNotRepeated()
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 4; ++i)
+            rows.append({i, "A", QStringLiteral("A%1").arg(i), 1});
+        rows.append({5, "B", "B1", 1});
+        Data data(rows, {});
+        const auto laid = layOut(
+            page("<band type=\"groupHeader\" height=\"10\" repeatOnNewPage=\"1\" "
+                 "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                 + text("Budova [frxDBDataset1.\"Budova\"]", 0, 10)
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+                 + text("[frxDBDataset1.\"Nazev\"]", 0, 10)
+                 + "</band><band type=\"groupFooter\" height=\"10\">"
+                 + text("Celkem [COUNT()]", 0, 10) + "</band>"),
+            data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0], (QStringList {"Budova A", "A1", "A2", "A3", "A4", "Celkem 4"}));
+        QCOMPARE(pages[1], (QStringList {"Budova B", "B1", "Celkem 1"}));
+    }
+
+    // An outer group's header goes to the next page with the inner header and the first row
+    // when the page has room for the outer header and a row but not for the inner header too.
+    void nestedGroupHeadersStayWithTheFirstRow()
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 4; ++i)
+            rows.append({i, "A", QStringLiteral("A%1").arg(i), 1});
+        rows.append({5, "B", "B1", 1});
+        Data data(rows, {});
+        const auto laid = layOut(
+            page("<band type=\"groupHeader\" height=\"10\" "
+                 "condition=\"[frxDBDataset1.&quot;Budova&quot;]\">"
+                 + text("Budova [frxDBDataset1.\"Budova\"]", 0, 10)
+                 + "</band><band type=\"groupHeader\" height=\"10\" "
+                   "condition=\"[frxDBDataset1.&quot;Hodnoceni&quot;]\">"
+                 + text("Místnost [frxDBDataset1.\"Hodnoceni\"]", 0, 10)
+                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
+                 + text("[frxDBDataset1.\"Nazev\"]", 0, 10) + "</band>"),
+            data);
+        const QList<QStringList> pages = pageTexts(laid->document());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0], (QStringList {"Budova A", "Místnost 1", "A1", "A2", "A3", "A4"}));
+        QCOMPARE(pages[1], (QStringList {"Budova B", "Místnost 1", "B1"}));
+    }
+
+    // One document per master row: a row whose note runs over two pages counts them.
+    void restartedPageNumbersCountABrokenBand()
+    {
+        Data data({{1, "A", "Vrtačka", 1}, {2, "A", numberedLines(25), 1}}, {});
+        const auto laid = layOut(
+            page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" newPage=\"1\" "
+                 "restartPageNumbers=\"1\">"
+                 + text("[frxDBDataset1.\"Nazev\"]")
+                 + "</band><band type=\"pageFooter\" height=\"5\">" + text("[Page#]/[TotalPages#]")
+                 + "</band>"),
+            data);
+        const Document &doc = laid->document();
+        QStringList footers;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const Item &footer = doc.page(p).items.back();
+            footers << lineText(doc, footer, footer.lines.front());
+        }
+        QCOMPARE(footers, (QStringList {"1/1", "1/2", "2/2"}));
+    }
+
+private:
+    // "řádek 1" to "řádek n", a line each.
+    static QString numberedLines(int n)
+    {
+        QStringList lines;
+        for (int i = 1; i <= n; ++i)
+            lines.append(QStringLiteral("řádek %1").arg(i));
+        return lines.join('\n');
+    }
+
+    // The distance between two lines of the default font, as the layout spaces them.
+    static double lineSpacing()
+    {
+        Data data({{1, "A", "a\nb", 1}}, {});
+        const auto laid
+            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+                              + text("[frxDBDataset1.\"Nazev\"]") + "</band>",
+                          297),
+                     data);
+        const Item &item = laid->document().page(0).items.front();
+        return item.lines[1].y - item.lines[0].y;
+    }
 };
 
 QTEST_MAIN(TstLayout)
