@@ -135,6 +135,26 @@ void fillParties(Thlavni *w)
     w->NastavProgramu.VychoziRevTechnik = "Ing. Petr Výchozí, RT, TIČR č. 9/2020";
 }
 
+// The program with the shipped templates and its report module, a new register open, and the
+// user's and owner's details filled in unless a test brings its own.
+struct Printout
+{
+    explicit Printout(bool parties = true) : w(startWithTemplates(app))
+    {
+        w->OtevritDatabazi(app.newRegister());
+        if (parties)
+            fillParties(w);
+    }
+    static Thlavni *startWithTemplates(AppFixture &app)
+    {
+        installTemplates(app);
+        return app.start();
+    }
+    AppFixture app {false};
+    Thlavni *w;
+    TFR module;
+};
+
 // Runs print command `action` in `language` into the PDF, printed on 13. 12. 2026.
 void print(AppFixture &app, const char *action, const QString &language)
 {
@@ -277,11 +297,9 @@ private slots:
         QFETCH(QStringList, absent);
         if (toolsMissing())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installTemplates(app);
-        Thlavni *w = app.start();
-        TFR module;
-        w->OtevritDatabazi(app.newRegister());
+        Printout f(false);
+        AppFixture &app = f.app;
+        Thlavni *w = f.w;
         const MarkRegister r = fillMarkRegister(app);
         const qint32 id = appliance == QLatin1String("drill") ? r.drill
             : appliance == QLatin1String("vacuum")            ? r.vacuum
@@ -355,12 +373,8 @@ private slots:
         QFETCH(QString, signedBy);
         if (toolsMissing())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installTemplates(app);
-        Thlavni *w = app.start();
-        TFR module;
-        w->OtevritDatabazi(app.newRegister());
-        fillParties(w);
+        Printout f;
+        AppFixture &app = f.app;
         // Judged once, then inspected again without a verdict or a technician written down.
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}, {"TridaOchrany", "I."}});
         addRecord(app,
@@ -398,12 +412,8 @@ private slots:
     {
         if (toolsMissing())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installTemplates(app);
-        Thlavni *w = app.start();
-        TFR module;
-        w->OtevritDatabazi(app.newRegister());
-        fillParties(w);
+        Printout f;
+        AppFixture &app = f.app;
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"TridaOchrany", "I."}});
         addRecord(app, {{"Datum", "2025-05-02"}, {"CelkoveHodnoceni", 1}});
         addRecord(app,
@@ -452,12 +462,9 @@ private slots:
         QFETCH(QString, message);
         if (toolsMissing())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installTemplates(app);
-        Thlavni *w = app.start();
-        TFR module;
-        w->OtevritDatabazi(app.newRegister());
-        fillParties(w);
+        Printout f;
+        AppFixture &app = f.app;
+        Thlavni *w = f.w;
         w->Majitel.Nazev.clear();
         print(app, qPrintable(action), language);
         const QStringList pages = pageTexts(PdfName);
@@ -519,12 +526,9 @@ private slots:
         QFETCH(QString, nextLine);
         if (toolsMissing())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installTemplates(app);
-        Thlavni *w = app.start();
-        TFR module;
-        w->OtevritDatabazi(app.newRegister());
-        fillParties(w);
+        Printout f;
+        AppFixture &app = f.app;
+        Thlavni *w = f.w;
         for (const QString &field : cleared) {
             if (party == QLatin1String("owner")) {
                 for (const OwnerMember &m : MajitelKeys)
