@@ -1573,6 +1573,65 @@ private slots:
         }
     }
 
+    // A note as long as technicians write them goes on over the next pages, every word once and
+    // in order, and its first page is not left empty; the measured values and the verdict with
+    // its signatures are not split on the way.
+    void longNoteIsPrintedWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Czech protocol") << "Czech"
+                                        << "Akce_Tisk1";
+        QTest::newRow("Slovak protocol") << "Slovak"
+                                         << "Akce_Tisk1";
+        QTest::newRow("Czech card") << "Czech"
+                                    << "Akce_Tisk2";
+    }
+    void longNoteIsPrintedWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, action);
+        const QString missing = missingTool({"pdftotext"});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing + " is not installed"));
+        QStringList words;
+        for (int i = 0; words.join(QLatin1Char(' ')).size() < 12000; ++i)
+            words << QStringLiteral("slovo%1").arg(i) << QStringLiteral("č. 317") << "v"
+                  << "dílně";
+        AppFixture app(false);
+        installResources(app);
+        Thlavni *w = app.start();
+        TFR module;
+        DialogScript dialogs;
+        w->OtevritDatabazi(app.newRegister());
+        addAppliance(app, {{"Nazev", "Vrtačka"}, {"Poznamka", words.join(QLatin1Char(' '))}});
+        addMeasurement(app,
+                       {{"TypUkonu", "Revize"},
+                        {"Datum", "2026-03-07"},
+                        {"IzOdpor", "20"},
+                        {"CelkoveHodnoceni", "1"}});
+        fillProfile(w);
+        w->NastavProgramu.Jazyk = language;
+        w->RezimTisku = rmPdfExport;
+        w->Akce(qPrintable(action))->trigger();
+        QVERIFY2(dialogs.seen.isEmpty(), qPrintable(dialogs.texts().join('\n')));
+
+        const QStringList pages = pdfPageTexts(QDir::current().filePath(PdfName));
+        QVERIFY(pages.size() >= 2);
+        // Every numbered word once and in order, whatever page it landed on.
+        static const QRegularExpression numbered(QStringLiteral("\\bslovo(\\d+)\\b"));
+        QList<int> order;
+        for (auto it = numbered.globalMatch(pages.join(QLatin1Char(' '))); it.hasNext();)
+            order << it.next().captured(1).toInt();
+        QCOMPARE(order.size(), words.size() / 4);
+        for (qsizetype i = 0; i < order.size(); ++i)
+            QCOMPARE(order[i], int(i));
+        // The note starts on the first page, which is not left to the table above it.
+        QVERIFY2(pages.first().simplified().contains(QStringLiteral("slovo0 č. 317 v dílně")),
+                 qPrintable(pages.first()));
+        QVERIFY2(pages.first().contains(QStringLiteral("slovo20 ")), qPrintable(pages.first()));
+    }
+
     // Protocols of a register without appliances: the page says so, and the footer names no
     // appliance.
     void emptyRegisterProtocolNamesNoAppliance()
