@@ -434,15 +434,13 @@ qsizetype fittingPrefix(QStringView text, const std::function<bool(qsizetype len
 // Greedy, piece by piece: a piece's width is measured once and a line's width is estimated as
 // the sum of its pieces and blanks; where kerning across the blanks makes that wrong, the
 // line is measured whole, once when it ends, so every line is measured about once.
-QStringList wrapParagraph(const QString &paragraph, const QFont &font, const QPaintDevice *device,
-                          double width)
+QStringList wrapParagraph(const QString &paragraph,
+                          const std::function<double(const QString &text)> &advance, double width)
 {
     width = qMax(1.0, width);
-    const QFontMetricsF metrics(font, device);
-    auto measure = [&](qsizetype from, qsizetype to) {
-        return metrics.horizontalAdvance(paragraph.mid(from, to - from));
-    };
-    const double blankWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    auto measure
+        = [&](qsizetype from, qsizetype to) { return advance(paragraph.mid(from, to - from)); };
+    const double blankWidth = advance(QStringLiteral(" "));
     const QStringView text(paragraph);
     const std::vector<Piece> pieces = heldPieces(text);
     if (pieces.empty())

@@ -25,16 +25,17 @@ inline constexpr double TextUnitsPerMm = 100;
 // is off, so every device places the glyphs at the same fractional positions.
 QFont textUnitFont(const FontDescription &fontDescription, int dpi);
 
-// The lines of one paragraph (no line breaks in it) broken at blanks, to `width` in the font's
-// units on `device`; blanks at a line's end are dropped. The layout and the designer break texts
-// with it alike. Czech typography: no break inside a number group ("739 11", "1 250,00"),
-// between a number and its unit ("230 V", "10 %"), between an abbreviation and its number
+// The lines of one paragraph (no line breaks in it) broken at blanks, to `width` in the units
+// of `advance` (the width of a text in the font, which the caller may cache: the words of a
+// column repeat from row to row); blanks at a line's end are dropped. The layout and the designer
+// break texts with it alike. Czech typography: no break inside a number group ("739 11", "1
+// 250,00"), between a number and its unit ("230 V", "10 %"), between an abbreviation and its number
 // ("č. 317", "tř. II") or after a one-letter preposition or conjunction ("v", "a", "K"). A word
 // (an e-mail address, an inventory number) goes to the next line whole and is broken between
 // its characters only when it is wider than a line of its own; a group held together is broken
 // at its blanks only then.
-QStringList wrapParagraph(const QString &paragraph, const QFont &font, const QPaintDevice *device,
-                          double width);
+QStringList wrapParagraph(const QString &paragraph,
+                          const std::function<double(const QString &text)> &advance, double width);
 
 // The length of the longest prefix of `text` that ends between two graphemes (never inside a
 // surrogate pair or before a combining mark) and for which `fits(length)` holds, assuming that

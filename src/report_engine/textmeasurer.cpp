@@ -92,7 +92,8 @@ QStringList TextMeasurer::lines(const Font &f, const QString &text, double width
             result.append(paragraph);
             continue;
         }
-        result.append(wrapParagraph(paragraph, f.font, &measuringDevice(), units));
+        result.append(wrapParagraph(
+            paragraph, [&f](const QString &piece) { return f.advanceUnits(piece); }, units));
     }
     return result;
 }
