@@ -191,6 +191,7 @@ private slots:
     void expressionsAreChecked_data();
     void expressionsAreChecked();
     void bandConditionIsChecked();
+    void bandKeptWholeIsOffered();
     void textAppliesAsTyped_data();
     void textAppliesAsTyped();
     void mixedSelectionSharesPosition_data();
@@ -560,6 +561,32 @@ void TestDesignerWindow::bandConditionIsChecked()
              QStringLiteral("frxDBDataset1.\"Budova\""));
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("MasterField"))
                  ->isVisibleTo(&window)); // a detail band's field only
+}
+
+// Whether a band may break across pages is set in the inspector like its other flags, and a
+// master band's own page numbering too.
+void TestDesignerWindow::bandKeptWholeIsOffered()
+{
+    Job job(resourcePath("Ses_Czech/ProtokolORevizi01.fr3"));
+    DesignerWindow window(job.report);
+    window.show();
+    DesignModel &model = *window.model();
+    int signatures = -1;
+    for (int band = 0; band < model.bandCount(); ++band) {
+        if (model.bandAttribute(band, "name") == QLatin1String("HodnoceniPodpisy"))
+            signatures = band;
+    }
+    QVERIFY(signatures >= 0);
+    window.canvas()->setCurrentBand(signatures);
+    auto *keepWhole = window.findChild<QCheckBox *>(QStringLiteral("KeepWhole"));
+    QVERIFY(keepWhole && keepWhole->isVisibleTo(&window));
+    QVERIFY(keepWhole->isChecked());
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("RestartPageNumbers"))
+                 ->isVisibleTo(&window)); // a master band's only
+    keepWhole->click();
+    QCOMPARE(model.bandAttribute(signatures, "keepWhole"), QStringLiteral("0"));
+    window.action("Undo")->trigger();
+    QCOMPARE(model.bandAttribute(signatures, "keepWhole"), QStringLiteral("1"));
 }
 
 void TestDesignerWindow::tabWalksTheInspector()
