@@ -2,6 +2,7 @@
 // the report engine: what the shipped templates print, and what the module adds around a job.
 
 #include "apptestfixture.h"
+#include "printtestsupport.h"
 
 #include "app/fr_report.h"
 #include "report_designer/designerwindow.h"
@@ -38,25 +39,7 @@
 
 namespace {
 
-const QString PdfName = QStringLiteral("novy_soubor.pdf");
-
-// The shipped templates and translations, copied into the test's program directory as the build
-// copies them next to the program.
-void installResources(const AppFixture &app)
-{
-    const QDir source(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
-    for (const char *folder : {"Ses_Czech", "Ses_Slovak", "Lokalizace"}) {
-        QDir(app.dir.path()).mkpath(QLatin1String(folder));
-        const QDir from(source.filePath(QLatin1String(folder)));
-        const QStringList files = from.entryList(QDir::Files);
-        QVERIFY2(!files.isEmpty(), qPrintable(from.path()));
-        for (const QString &name : files) {
-            const QString to = app.path(QLatin1String(folder) + QLatin1Char('/') + name);
-            QFile::remove(to);
-            QVERIFY(QFile::copy(from.filePath(name), to));
-        }
-    }
-}
+using namespace printtest;
 
 void writeFile(const QString &path, const QByteArray &data)
 {
@@ -70,29 +53,6 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qint32 addAppliance(AppFixture &app, const QList<std::pair<const char *, QVariant>> &fields)
-{
-    dataset::MemTable *t = app.window->MemSpotrebice;
-    t->append();
-    for (const auto &[name, value] : fields)
-        t->setValue(QLatin1String(name), value);
-    app.window->ZapsatSpotrebic();
-    return t->asInteger(QStringLiteral("Id"));
-}
-
-// A measurement of the appliance the cursor stands on.
-void addMeasurement(AppFixture &app, const QList<std::pair<const char *, QVariant>> &fields)
-{
-    dataset::MemTable *t = app.window->MemMereni;
-    const qint32 appliance = app.window->MemSpotrebice->asInteger(QStringLiteral("Id"));
-    t->append();
-    t->setValue(QStringLiteral("Spotrebic_id"), appliance);
-    t->setValue(QStringLiteral("TypUkonu"), QStringLiteral("Revize"));
-    for (const auto &[name, value] : fields)
-        t->setValue(QLatin1String(name), value);
-    app.window->ZapsatMereni();
 }
 
 void selectAppliance(Thlavni *w, qint32 id)
@@ -192,33 +152,6 @@ void fillProfile(Thlavni *w)
     w->NastavProgramu.VychoziRevTechnik = "Technik";
     w->NastavProgramu.VychoziMerPristroj1 = "Přístroj 1";
     w->NastavProgramu.VychoziMerPristroj2 = "";
-}
-
-struct ToolResult
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-ToolResult runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    ToolResult r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    return r;
-}
-
-QString missingTool(const QStringList &tools)
-{
-    for (const QString &tool : tools) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return tool;
-    }
-    return {};
 }
 
 QList<std::pair<const char *, QVariant>> fieldList(const QVariantMap &fields)
@@ -353,16 +286,6 @@ QList<TemplateShape> templateShape(const QByteArray &xml)
     if (reader.hasError())
         return {};
     return shape;
-}
-
-// The text of each page of a PDF, laid out as printed.
-QStringList pdfPageTexts(const QString &pdf)
-{
-    const ToolResult text = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-    QStringList pages = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // The values decoded from the bar codes of every page, scanned at `dpi`.

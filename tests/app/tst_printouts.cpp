@@ -4,89 +4,24 @@
 // real print command into a PDF, read back with the usual PDF tools.
 
 #include "apptestfixture.h"
+#include "printtestsupport.h"
 
 #include "app/fr_report.h"
 #include "utilities/application.h"
 #include "utilities/clock.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
-using Fields = QList<std::pair<const char *, QVariant>>;
-
-const QString PdfName = QStringLiteral("novy_soubor.pdf");
-
-// The shipped templates, copied into the test's program directory as the build copies them.
-void installTemplates(const AppFixture &app)
-{
-    const QDir source(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
-    for (const char *folder : {"Ses_Czech", "Ses_Slovak"}) {
-        QDir(app.dir.path()).mkpath(QLatin1String(folder));
-        const QDir from(source.filePath(QLatin1String(folder)));
-        for (const QString &name : from.entryList(QDir::Files)) {
-            const QString to = app.path(QLatin1String(folder) + QLatin1Char('/') + name);
-            QFile::remove(to);
-            QVERIFY(QFile::copy(from.filePath(name), to));
-        }
-    }
-}
-
-qint32 addAppliance(AppFixture &app, const Fields &fields)
-{
-    dataset::MemTable *t = app.window->MemSpotrebice;
-    t->append();
-    for (const auto &[name, value] : fields)
-        t->setValue(QLatin1String(name), value);
-    app.window->ZapsatSpotrebic();
-    return t->asInteger(QStringLiteral("Id"));
-}
-
-// A record of the appliance the cursor stands on; what is not given stays unrecorded.
-void addRecord(AppFixture &app, const Fields &fields)
-{
-    dataset::MemTable *t = app.window->MemMereni;
-    const qint32 appliance = app.window->MemSpotrebice->asInteger(QStringLiteral("Id"));
-    t->append();
-    t->setValue(QStringLiteral("Spotrebic_id"), appliance);
-    t->setValue(QStringLiteral("TypUkonu"), QStringLiteral("Revize"));
-    for (const auto &[name, value] : fields)
-        t->setValue(QLatin1String(name), value);
-    app.window->ZapsatMereni();
-}
-
-QByteArray runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
-bool toolsMissing()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-// The text of each page, laid out as printed.
-QStringList pageTexts(const QString &pdf)
-{
-    const QByteArray out = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-    QStringList pages = QString::fromUtf8(out).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+using namespace printtest;
 
 // The words of the document in reading order with whitespace made single, so that a text which
 // wrapped inside a narrow cell still reads as one.
 QString flowingText(const QString &pdf)
 {
-    const QByteArray out = runTool("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"});
+    const QByteArray out = runTool("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}).out;
     return QString::fromUtf8(out).simplified();
 }
 
@@ -99,7 +34,7 @@ struct Word
 
 QList<Word> words(const QString &pdf)
 {
-    const QByteArray out = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"});
+    const QByteArray out = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out;
     static const QRegularExpression word(QStringLiteral(
         "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     QList<Word> result;
@@ -147,7 +82,7 @@ struct Printout
     }
     static Thlavni *startWithTemplates(AppFixture &app)
     {
-        installTemplates(app);
+        installResources(app, false);
         return app.start();
     }
     AppFixture app {false};
@@ -183,36 +118,36 @@ MarkRegister fillMarkRegister(AppFixture &app)
     r.drill = addAppliance(
         app,
         {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}, {"TridaOchrany", "I."}, {"SkupPouz", "B"}});
-    addRecord(app,
-              {{"Datum", "2025-03-07"},
-               {"IzOdpor", 250},
-               {"OdporOchrVodice", 0.12},
-               {"CelkoveHodnoceni", 1}});
-    addRecord(app,
-              {{"Datum", "2026-03-07"},
-               {"IzOdpor", 250},
-               {"OdporOchrVodice", 1.2},
-               {"CelkoveHodnoceni", 0}});
+    addMeasurement(app,
+                   {{"Datum", "2025-03-07"},
+                    {"IzOdpor", 250},
+                    {"OdporOchrVodice", 0.12},
+                    {"CelkoveHodnoceni", 1}});
+    addMeasurement(app,
+                   {{"Datum", "2026-03-07"},
+                    {"IzOdpor", 250},
+                    {"OdporOchrVodice", 1.2},
+                    {"CelkoveHodnoceni", 0}});
     r.vacuum = addAppliance(
         app,
         {{"Nazev", "Vysavač"}, {"Budova", "Dílna"}, {"TridaOchrany", "II."}, {"SkupPouz", "B"}});
-    addRecord(app,
-              {{"Datum", "2026-02-14"},
-               {"IzOdpor", 300},
-               {"OdporOchrVodice", 0.15},
-               {"CelkoveHodnoceni", 1}});
+    addMeasurement(app,
+                   {{"Datum", "2026-02-14"},
+                    {"IzOdpor", 300},
+                    {"OdporOchrVodice", 0.15},
+                    {"CelkoveHodnoceni", 1}});
     r.heater = addAppliance(app,
                             {{"Nazev", "Topidlo"},
                              {"Budova", "Kancelář"},
                              {"TridaOchrany", "I."},
                              {"DelkaSitPrivodu", 10.0},
                              {"SkupPouz", "B"}});
-    addRecord(app,
-              {{"Datum", "2026-01-20"},
-               {"IzOdpor", 120},
-               {"OdporOchrVodice", 0.35},
-               {"DotykProud", 0.25},
-               {"CelkoveHodnoceni", 1}});
+    addMeasurement(app,
+                   {{"Datum", "2026-01-20"},
+                    {"IzOdpor", 120},
+                    {"OdporOchrVodice", 0.35},
+                    {"DotykProud", 0.25},
+                    {"CelkoveHodnoceni", 1}});
     return r;
 }
 
@@ -295,7 +230,7 @@ private slots:
         QFETCH(QString, appliance);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, absent);
-        if (toolsMissing())
+        if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f(false);
         AppFixture &app = f.app;
@@ -306,7 +241,7 @@ private slots:
                                                               : r.heater;
         QVERIFY(w->MemSpotrebice->locate(QStringLiteral("Id"), id));
         print(app, qPrintable(action), language);
-        const QString whole = pageTexts(PdfName).join(QLatin1Char('\n'));
+        const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         for (const QString &t : texts)
             QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
         for (const QString &t : absent)
@@ -317,10 +252,10 @@ private slots:
         QCOMPARE(whole.count(marked), texts.contains("1,20 !") ? 1 : 0);
 
         // A marked value is bold, as on the protocol; the others are not.
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        if (!missingTool({"pdftohtml"}).isEmpty())
             QSKIP("pdftohtml is not installed: the bold print was not looked at");
         const QString runs
-            = QString::fromUtf8(runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", PdfName}));
+            = QString::fromUtf8(runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", PdfName}).out);
         for (const QString &t : texts) {
             static const QRegularExpression value(QStringLiteral("^\\d+(,\\d+)?( [!*])?$"));
             if (!value.match(t).hasMatch())
@@ -371,26 +306,26 @@ private slots:
         QFETCH(QStringList, summary);
         QFETCH(QString, buildingTotal);
         QFETCH(QString, signedBy);
-        if (toolsMissing())
+        if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f;
         AppFixture &app = f.app;
         // Judged once, then inspected again without a verdict or a technician written down.
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}, {"TridaOchrany", "I."}});
-        addRecord(app,
-                  {{"Datum", "2024-05-02"},
-                   {"CelkoveHodnoceni", 1},
-                   {"RevTechnik", "Josef Král, RT, TIČR č. 0877/2018"}});
-        addRecord(app, {{"Datum", "2026-05-02"}});
+        addMeasurement(app,
+                       {{"Datum", "2024-05-02"},
+                        {"CelkoveHodnoceni", 1},
+                        {"RevTechnik", "Josef Král, RT, TIČR č. 0877/2018"}});
+        addMeasurement(app, {{"Datum", "2026-05-02"}});
         addAppliance(app, {{"Nazev", "Vysavač"}, {"Budova", "Dílna"}, {"TridaOchrany", "II."}});
-        addRecord(app,
-                  {{"Datum", "2026-02-14"},
-                   {"CelkoveHodnoceni", 1},
-                   {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
+        addMeasurement(app,
+                       {{"Datum", "2026-02-14"},
+                        {"CelkoveHodnoceni", 1},
+                        {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
         addAppliance(app, {{"Nazev", "Kabel"}, {"Budova", "Dílna"}});
         print(app, "Akce_Report3", language);
 
-        const QString whole = pageTexts(PdfName).join(QLatin1Char('\n'));
+        const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         for (int i = 0; i + 1 < summary.size(); i += 2) {
             const QRegularExpression row(QRegularExpression::escape(summary[i])
                                          + QStringLiteral("[ \\t]+(\\d+)"));
@@ -410,16 +345,16 @@ private slots:
     // is read from the end of "name, role, certificate".
     void cardNamesTheRecordsTechnician()
     {
-        if (toolsMissing())
+        if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f;
         AppFixture &app = f.app;
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"TridaOchrany", "I."}});
-        addRecord(app, {{"Datum", "2025-05-02"}, {"CelkoveHodnoceni", 1}});
-        addRecord(app,
-                  {{"Datum", "2026-05-02"},
-                   {"CelkoveHodnoceni", 1},
-                   {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
+        addMeasurement(app, {{"Datum", "2025-05-02"}, {"CelkoveHodnoceni", 1}});
+        addMeasurement(app,
+                       {{"Datum", "2026-05-02"},
+                        {"CelkoveHodnoceni", 1},
+                        {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
         print(app, "Akce_Tisk2", "Czech");
         const QString flowing = flowingText(PdfName);
         QVERIFY2(flowing.contains("Ing. Jan Dvořák, Ph.D."), qPrintable(flowing));
@@ -428,7 +363,7 @@ private slots:
         // The first record's technician cell holds the dash.
         static const QRegularExpression firstRow(QStringLiteral("^\\s*1\\s+2\\. 5\\. 2025.*—\\s*$"),
                                                  QRegularExpression::MultilineOption);
-        const QString whole = pageTexts(PdfName).join(QLatin1Char('\n'));
+        const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         QVERIFY2(whole.contains(firstRow), qPrintable(whole));
     }
 
@@ -460,14 +395,14 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, action);
         QFETCH(QString, message);
-        if (toolsMissing())
+        if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f;
         AppFixture &app = f.app;
         Thlavni *w = f.w;
         w->Majitel.Nazev.clear();
         print(app, qPrintable(action), language);
-        const QStringList pages = pageTexts(PdfName);
+        const QStringList pages = pdfPageTexts(PdfName);
         QCOMPARE(pages.size(), 1);
         const QString page = pages.first();
         QVERIFY2(page.contains(message), qPrintable(page));
@@ -524,7 +459,7 @@ private slots:
         QFETCH(QStringList, cleared);
         QFETCH(QString, address);
         QFETCH(QString, nextLine);
-        if (toolsMissing())
+        if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f;
         AppFixture &app = f.app;
@@ -543,7 +478,7 @@ private slots:
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}});
         print(app, qPrintable(action), language);
 
-        const QString whole = pageTexts(PdfName).join(QLatin1Char('\n'));
+        const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         QVERIFY2(whole.contains(address), qPrintable(address + "\n" + whole));
         for (const QString &line : whole.split(QLatin1Char('\n'))) {
             static const QRegularExpression stray(QStringLiteral("(^|\\s),|,\\s*$"));

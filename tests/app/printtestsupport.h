@@ -1,0 +1,104 @@
+#pragma once
+
+// What the print tests share: the shipped templates in the test's program directory, rows added
+// through the main window, and PDFs read back with poppler's tools.
+
+#include "apptestfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace printtest {
+
+using Fields = QList<std::pair<const char *, QVariant>>;
+
+// Where `rmPdfExport` writes, in the current directory.
+inline const QString PdfName = QStringLiteral("novy_soubor.pdf");
+
+// The shipped templates (and the report windows' translations), copied into the test's program
+// directory as the build copies them next to the program.
+inline void installResources(const AppFixture &app, bool translations = true)
+{
+    const QDir source(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
+    QStringList folders {QStringLiteral("Ses_Czech"), QStringLiteral("Ses_Slovak")};
+    if (translations)
+        folders << QStringLiteral("Lokalizace");
+    for (const QString &folder : std::as_const(folders)) {
+        QDir(app.dir.path()).mkpath(folder);
+        const QDir from(source.filePath(folder));
+        const QStringList files = from.entryList(QDir::Files);
+        QVERIFY2(!files.isEmpty(), qPrintable(from.path()));
+        for (const QString &name : files) {
+            const QString to = app.path(folder + QLatin1Char('/') + name);
+            QFile::remove(to);
+            QVERIFY(QFile::copy(from.filePath(name), to));
+        }
+    }
+}
+
+inline qint32 addAppliance(AppFixture &app, const Fields &fields)
+{
+    dataset::MemTable *t = app.window->MemSpotrebice;
+    t->append();
+    for (const auto &[name, value] : fields)
+        t->setValue(QLatin1String(name), value);
+    app.window->ZapsatSpotrebic();
+    return t->asInteger(QStringLiteral("Id"));
+}
+
+// A measurement of the appliance the cursor stands on, a revision unless `fields` say otherwise;
+// what is not given stays unrecorded.
+inline void addMeasurement(AppFixture &app, const Fields &fields)
+{
+    dataset::MemTable *t = app.window->MemMereni;
+    const qint32 appliance = app.window->MemSpotrebice->asInteger(QStringLiteral("Id"));
+    t->append();
+    t->setValue(QStringLiteral("Spotrebic_id"), appliance);
+    t->setValue(QStringLiteral("TypUkonu"), QStringLiteral("Revize"));
+    for (const auto &[name, value] : fields)
+        t->setValue(QLatin1String(name), value);
+    app.window->ZapsatMereni();
+}
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+inline ToolResult runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    ToolResult r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+// The first of `tools` that is not installed; empty when all are.
+inline QString missingTool(const QStringList &tools)
+{
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    }
+    return {};
+}
+
+// The text of each page of a PDF, laid out as printed.
+inline QStringList pdfPageTexts(const QString &pdf)
+{
+    const ToolResult text = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    QStringList pages = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace printtest
