@@ -29,6 +29,8 @@ public:
     BandRenderer(Document &doc, const ExpressionContext &context);
 
     RenderedBand render(const CompiledBand &band);
+    // The fonts the bands were measured with, so that what places the bands measures alike.
+    TextMeasurer &measurer() { return m_measurer; }
 
 private:
     // Where an item's object stood in the template (normalised), by how much a text grew, and

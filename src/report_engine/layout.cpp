@@ -370,7 +370,7 @@ private:
     // pages end. Unless `anyway`, only when a part of it fits here (false: nothing placed).
     bool placeBroken(const RenderedBand &band, const CompiledBand &b, bool chainStart, bool anyway)
     {
-        const BandBreaks breaks(band, m_doc, m_measurer);
+        const BandBreaks breaks(band, m_doc, m_renderer.measurer());
         BandBreaks::Break from;
         std::optional<BandBreaks::Break> to = breaks.last(from, bodyBottom() - m_y);
         if (!to && !anyway)
@@ -589,7 +589,6 @@ private:
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
     // Whether the next page starts a new page numbering section.
     bool m_sectionStartsOnNewPage = false;
-    TextMeasurer m_measurer; // the line heights of texts broken across pages
     // Where the last rows placed begin, taken to the next page with a closing band.
     struct LastRows
     {
