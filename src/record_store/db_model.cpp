@@ -161,7 +161,9 @@ dataset::FieldDef fieldDef(sqlite3 *db, sqlite3_stmt *stmt, int column)
 }
 
 // Appliances each joined with their latest measurement (the greatest Datum text), as one
-// appliance, every appliance, and the short list of every appliance.
+// appliance, every appliance, and the short list of every appliance. The short list's rated
+// power comes last, after the row number, so the columns before it keep their places: it sets
+// the leakage limit of a heating appliance.
 const char *const LatestMeasurementOfOne
     = "WITH posledni AS (     SELECT         m.*,         ROW_NUMBER() OVER ("
       "             PARTITION BY Spotrebic_id             ORDER BY Datum DESC"
@@ -181,7 +183,7 @@ const char *const LatestMeasurementShortList
       "                PARTITION BY Spotrebic_id                ORDER BY Datum"
       " DESC            ) AS rn     FROM mereni ) SELECT s.Budova, s.Mistnost,"
       " s.Nazev, s.InventarniCislo, s.VyrobniCislo, s.SkupPouz, s.TridaOchrany,"
-      " p.* FROM spotrebice s LEFT JOIN posledni p     ON p.Spotrebic_id = s.Id"
+      " p.*, s.JmenPrikon FROM spotrebice s LEFT JOIN posledni p     ON p.Spotrebic_id = s.Id"
       " AND p.rn = 1 ORDER BY s.Budova, s.Mistnost, s.Nazev";
 
 // The three tables make a register; anything else is refused before a byte of it is written.

@@ -279,18 +279,31 @@ QStringView withoutClosing(QStringView word)
     return word;
 }
 
+// Whether a word after a number is its unit, also when a slash goes on to the next value:
+// "16 A/250 V", "50 km/h".
 bool isUnit(QStringView word)
 {
-    static const QSet<QString> units = [] {
+    struct Units
+    {
+        QSet<QString> names;
+        qsizetype longest = 0; // no word longer is looked up
+    };
+    static const Units units = [] {
         const QStringList list = QStringLiteral("V kV mV A mA kA µA μA W kW MW Wh kWh VA kVA Ω mΩ "
                                                 "kΩ MΩ GΩ Hz kHz m mm cm km m² mm² "
                                                 "cm² m³ s ms µs μs min h g kg t l ml °C ° % ‰ K Kč "
                                                 "€ ks bar Pa kPa MPa lx dB N J kJ F "
                                                 "µF μF nF pF H mH B kB MB GB")
                                      .split(QLatin1Char(' '));
-        return QSet<QString>(list.cbegin(), list.cend());
+        Units made {QSet<QString>(list.cbegin(), list.cend())};
+        for (const QString &name : list)
+            made.longest = std::max(made.longest, name.size());
+        return made;
     }();
-    return word.size() <= 3 && units.contains(word.toString());
+    word = withoutClosing(word);
+    if (const qsizetype slash = word.indexOf(u'/'); slash > 0)
+        word.truncate(slash);
+    return word.size() <= units.longest && units.names.contains(word.toString());
 }
 
 bool isRomanNumeral(QStringView word)
@@ -321,8 +334,8 @@ Glue glue(QStringView left, QStringView right, bool leftIsUnit)
     const bool afterNumber = left.back().isDigit();
     if (afterNumber && right.front().isDigit())
         return Glue::Held; // "739 11", "1 250,00"
-    if (afterNumber && isUnit(withoutClosing(right)))
-        return Glue::Unit; // "230 V", "0,30 Ω", "10 %"
+    if (afterNumber && isUnit(right))
+        return Glue::Unit; // "230 V", "0,30 Ω", "10 %", "16 A/250 V"
     if (isAbbreviation(left) && (right.front().isDigit() || isRomanNumeral(withoutClosing(right))))
         return Glue::Held; // "č. 317", "tř. II"
     const QStringView bare = withoutOpening(left);

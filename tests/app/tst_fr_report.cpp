@@ -1399,6 +1399,54 @@ private slots:
             << QStringList {"Délka síťového přívodu 0", "0,45 ! Ω ≤ 0,30 Ω (přívod do 5 m)"}
             << QStringList {"neuvedena"};
 
+        // A class I appliance over 3 500 W: its leakage limit is 1 mA per kW, at most 10 mA,
+        // printed with the power it comes from.
+        const auto heating = [](int watts) {
+            return QVariantMap {
+                {"Nazev", "Přímotop"}, {"TridaOchrany", "I."}, {"JmenPrikon", watts}};
+        };
+        const auto leakage = [](const char *field, double milliamps) {
+            return QVariantMap {{"Datum", "2026-03-07"}, {field, milliamps}};
+        };
+        QTest::newRow("Czech 6 000 W, 5,0 mA")
+            << "Czech" << heating(6000) << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdílový proud 5,000 mA ≤ 6,0 mA (příkon 6,0 kW)",
+                            "Náhradní unikající proud — mA ≤ 6,0 mA (příkon 6,0 kW)",
+                            "1 mA na kW příkonu, nejvýše 10 mA"}
+            << QStringList {"5,000 !", "Mimo mezní hodnotu", "topných"};
+        QTest::newRow("Czech 6 000 W, 6,5 mA")
+            << "Czech" << heating(6000) << leakage("NahradUnikProud", 6.5) << QVariantMap()
+            << QStringList {"Náhradní unikající proud 6,500 ! mA ≤ 6,0 mA (příkon 6,0 kW)",
+                            "Mimo mezní hodnotu (označeno „!“): náhradní unikající proud."}
+            << QStringList {};
+        QTest::newRow("Czech 12 000 W, 10,5 mA")
+            << "Czech" << heating(12000) << leakage("RozdilProud", 10.5) << QVariantMap()
+            << QStringList {"Rozdílový proud 10,500 ! mA ≤ 10,0 mA (příkon 12,0 kW)",
+                            "Mimo mezní hodnotu (označeno „!“): rozdílový proud."}
+            << QStringList {};
+        QTest::newRow("Czech 2 000 W, 5,0 mA")
+            << "Czech" << heating(2000) << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdílový proud 5,000 ! mA ≤ 3,5 mA",
+                            "Mimo mezní hodnotu (označeno „!“): rozdílový proud."}
+            << QStringList {"(příkon"};
+        QTest::newRow("Slovak 6 000 W, 5,0 mA")
+            << "Slovak" << heating(6000) << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdielový prúd 5,000 mA ≤ 6,0 mA (príkon 6,0 kW)",
+                            "1 mA na kW príkonu, najviac 10 mA"}
+            << QStringList {"5,000 !", "Mimo medznej hodnoty", "vykurovacích"};
+        QTest::newRow("Slovak 6 000 W, 6,5 mA")
+            << "Slovak" << heating(6000) << leakage("NahradUnikProud", 6.5) << QVariantMap()
+            << QStringList {"Náhradný unikajúci prúd 6,500 ! mA ≤ 6,0 mA (príkon 6,0 kW)",
+                            "Mimo medznej hodnoty (označené „!“): náhradný unikajúci prúd."}
+            << QStringList {};
+        QTest::newRow("Slovak 12 000 W, 10,5 mA")
+            << "Slovak" << heating(12000) << leakage("RozdilProud", 10.5) << QVariantMap()
+            << QStringList {"Rozdielový prúd 10,500 ! mA ≤ 10,0 mA (príkon 12,0 kW)"}
+            << QStringList {};
+        QTest::newRow("Slovak 2 000 W, 5,0 mA")
+            << "Slovak" << heating(2000) << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdielový prúd 5,000 ! mA ≤ 3,5 mA"} << QStringList {"(príkon"};
+
         // Nothing was inspected: nothing to hand over or sign.
         QTest::newRow("Czech appliance without an inspection")
             << "Czech" << drill << QVariantMap() << QVariantMap()

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -151,6 +152,32 @@ MarkRegister fillMarkRegister(AppFixture &app)
     return r;
 }
 
+// Whether `value` stands in `text` with its mark "!", with or without a space before it
+// (a shrunk cell may close it up); nullopt when the value is not there at all.
+std::optional<bool> markedValue(const QString &text, const QString &value)
+{
+    const QString bare = QStringLiteral("(?<![\\d,])") + QRegularExpression::escape(value)
+        + QStringLiteral("(?![\\d,])");
+    if (!text.contains(QRegularExpression(bare)))
+        return std::nullopt;
+    return text.contains(QRegularExpression(bare + QStringLiteral(" ?!")));
+}
+
+// Class I appliances of three rated powers with one leakage value each: the limit is 1 mA per kW
+// over 3 500 W, at most 10 mA, and 3,5 mA below.
+struct HeatingAppliance
+{
+    const char *name;
+    int watts;
+    const char *field;
+    double milliamps;
+};
+const HeatingAppliance HeatingAppliances[] = {
+    {"Přímotop", 6000, "RozdilProud", 5.0},
+    {"Sušárna", 6000, "NahradUnikProud", 6.5},
+    {"Kotel", 12000, "RozdilProud", 10.5},
+    {"Fén", 2000, "NahradUnikProud", 5.0},
+};
 } // namespace
 
 class TstPrintouts : public QObject
@@ -264,6 +291,86 @@ private slots:
             QVERIFY2(runs.contains(QStringLiteral(">%1<").arg(bold ? "<b>" + t + "</b>" : t)),
                      qPrintable(t + "\n" + runs));
         }
+    }
+
+    // A class I appliance over 3 500 W has its leakage judged against 1 mA per kW, at most
+    // 10 mA; the card prints that limit, and the card and the list mark alike.
+    void heatingAppliancesHaveTheirPowersLimit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("appliance"); // the card's; the list prints them all
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("limit"); // the card's legend
+
+        for (const QString language : {"Czech", "Slovak"}) {
+            const bool czech = language == QLatin1String("Czech");
+            const QString power = czech ? "příkon" : "príkon";
+            const QString current
+                = czech ? "rozdíl. a náhr. unik. proud" : "rozdiel. a náhr. unik. prúd";
+            const struct
+            {
+                const char *appliance;
+                const char *value;
+                bool marked;
+                QString limit;
+            } rows[] = {
+                {"Přímotop", "5,000", false, "≤ 6,0 mA (" + power + " 6,0 kW)."},
+                {"Sušárna", "6,500", true, "≤ 6,0 mA (" + power + " 6,0 kW)."},
+                {"Kotel", "10,500", true, "≤ 10,0 mA (" + power + " 12,0 kW)."},
+                {"Fén", "5,000", true, "≤ 3,5 mA."},
+            };
+            for (const auto &row : rows) {
+                QTest::addRow("%s card, %s", qPrintable(language), row.appliance)
+                    << language << "Akce_Tisk2" << row.appliance << row.value << row.marked
+                    << current + " " + row.limit;
+                QTest::addRow("%s list, %s", qPrintable(language), row.appliance)
+                    << language << "Akce_Report3" << row.appliance << row.value << row.marked
+                    << QString();
+            }
+        }
+    }
+    void heatingAppliancesHaveTheirPowersLimit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, action);
+        QFETCH(QString, appliance);
+        QFETCH(QString, value);
+        QFETCH(bool, marked);
+        QFETCH(QString, limit);
+        if (!missingTool({"pdftotext"}).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Printout f(false);
+        qint32 id = 0;
+        for (const HeatingAppliance &a : HeatingAppliances) {
+            const qint32 added = addAppliance(f.app,
+                                              {{"Nazev", a.name},
+                                               {"TridaOchrany", "I."},
+                                               {"JmenPrikon", a.watts},
+                                               {"DelkaSitPrivodu", 2.0}});
+            addMeasurement(f.app, {{"Datum", "2026-03-07"}, {a.field, a.milliamps}});
+            if (appliance == QString::fromUtf8(a.name))
+                id = added;
+        }
+        QVERIFY(f.w->MemSpotrebice->locate(QStringLiteral("Id"), id));
+        print(f.app, qPrintable(action), language);
+        const QStringList pages = pdfPageTexts(PdfName);
+        const QString whole = pages.join(QLatin1Char('\n'));
+        QVERIFY2(!whole.contains(QStringLiteral("‹")), qPrintable(whole));
+        // The list's row of the appliance, or the card's whole text.
+        QString where = whole;
+        if (limit.isEmpty()) {
+            const QStringList lines = whole.split(QLatin1Char('\n'));
+            const auto row = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &line) {
+                return line.contains(QStringLiteral(" ") + appliance + QStringLiteral(" "));
+            });
+            QVERIFY2(row != lines.cend(), qPrintable(whole));
+            where = *row;
+        }
+        QCOMPARE(markedValue(where, value), std::optional<bool>(marked));
+        if (!limit.isEmpty())
+            QVERIFY2(whole.simplified().contains(limit), qPrintable(limit + "\n" + whole));
     }
 
     // "bez hodnocení" counts the appliances whose latest record has no verdict, not those an

@@ -70,9 +70,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_path = fixture::newRegister(*m_dir);
         fixture::exec(m_path,
-                      "INSERT INTO spotrebice (Id, Nazev, Budova, Mistnost) VALUES "
-                      "(1, 'Vrtačka', 'B', 'dílna'), (2, 'Fén', 'A', 'kancelář'), "
-                      "(3, 'Pila', 'A', 'dílna')");
+                      "INSERT INTO spotrebice (Id, Nazev, Budova, Mistnost, JmenPrikon) VALUES "
+                      "(1, 'Vrtačka', 'B', 'dílna', 6000), (2, 'Fén', 'A', 'kancelář', NULL), "
+                      "(3, 'Pila', 'A', 'dílna', NULL)");
         fixture::exec(m_path,
                       "INSERT INTO mereni (Id, Spotrebic_id, TypUkonu, Datum) VALUES "
                       "(10, 1, 'Revize', '2023-01-10'), (11, 1, 'Revize', '2024-06-01'), "
@@ -142,6 +142,12 @@ private slots:
                                "SkupPouz", "TridaOchrany"}));
         QCOMPARE(column(m_runner.firstFields, m_runner.firstRows[2], "Datum"),
                  QString("2024-06-01"));
+        // The rated power follows the measurement's columns and its row number.
+        QCOMPARE(m_runner.firstFields.mid(7, 2), (QStringList {"Id", "Spotrebic_id"}));
+        QCOMPARE(m_runner.firstFields.mid(m_runner.firstFields.size() - 2),
+                 (QStringList {"rn", "JmenPrikon"}));
+        QCOMPARE(column(m_runner.firstFields, m_runner.firstRows[2], "JmenPrikon"),
+                 QString("6000"));
     }
 
     void masterAndDetail()

@@ -132,11 +132,33 @@ void TstLineBreak::typography_data()
                             << "Délka přívodu 12,5" << QStringList {"Délka přívodu", "12,5 m"};
     QTest::newRow("percent") << "Odchylka je 10 %"
                              << "Odchylka je 10" << QStringList {"Odchylka je", "10 %"};
+    QTest::newRow("three-letter unit")
+        << "Příkon spotřebiče 2,2 kVA"
+        << "Příkon spotřebiče 2,2" << QStringList {"Příkon spotřebiče", "2,2 kVA"};
+    QTest::newRow("kilowatt-hours")
+        << "Spotřeba za rok 1,5 kWh"
+        << "Spotřeba za rok 1,5" << QStringList {"Spotřeba za rok", "1,5 kWh"};
+    QTest::newRow("minutes") << "Doba zkoušky 5 min."
+                             << "Doba zkoušky 5" << QStringList {"Doba zkoušky", "5 min."};
+    QTest::newRow("square millimetres")
+        << "Průřez vodiče 1,5 mm²"
+        << "Průřez vodiče 1,5" << QStringList {"Průřez vodiče", "1,5 mm²"};
+    QTest::newRow("unit before a slash")
+        << "Jmenovité hodnoty 16 A/250 V"
+        << "Jmenovité hodnoty 16" << QStringList {"Jmenovité hodnoty", "16 A/250 V"};
+    QTest::newRow("unit before a slash, then its number")
+        << "Jmenovité hodnoty 16 A/250 V"
+        << "Jmenovité hodnoty 16 A/250" << QStringList {"Jmenovité hodnoty", "16 A/250 V"};
+    QTest::newRow("longer abbreviation")
+        << "Podle zákona odst. 3"
+        << "Podle zákona odst." << QStringList {"Podle zákona", "odst. 3"};
     QTest::newRow("preposition at the end of a line")
         << "Kontrola proběhla v dílně"
         << "Kontrola proběhla v" << QStringList {"Kontrola proběhla", "v dílně"};
     QTest::newRow("conjunction") << "Zásuvka a vidlice"
                                  << "Zásuvka a" << QStringList {"Zásuvka", "a vidlice"};
+    QTest::newRow("preposition u") << "Zásuvka je u dveří"
+                                   << "Zásuvka je u" << QStringList {"Zásuvka je", "u dveří"};
     QTest::newRow("capital preposition") << "Revize. K dispozici"
                                          << "K dispozici" << QStringList {"Revize.", "K dispozici"};
     QTest::newRow("chained one-letter words")
