@@ -73,6 +73,18 @@ int createTemporary(const QString &folder, mode_t mode, QString *name)
     return -1;
 }
 
+// A file only this user may read, in the system's temporary folder (which Qt gives as empty
+// when it does not exist).
+int createPrivateTemporary(QString *name)
+{
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return createTemporary(folder, 0600, name);
+}
+
 // Copies the first `length` bytes of `from` to the same places in `to`; the errno value of a
 // failure, or 0.
 int copyBytes(int from, int to, qint64 length)
@@ -238,7 +250,7 @@ bool SafeFileWriter::openInPlace()
             ::close(target);
         return false;
     }
-    m_fd = createTemporary(QDir::tempPath(), 0600, &m_tempName);
+    m_fd = createPrivateTemporary(&m_tempName);
     if (m_fd < 0) {
         m_tempName.clear();
         ::close(target);
@@ -355,7 +367,7 @@ bool SafeFileWriter::finishInPlace()
     int backup = -1;
     if (!failed()) {
         QString name;
-        backup = createTemporary(QDir::tempPath(), 0600, &name);
+        backup = createPrivateTemporary(&name);
         if (backup < 0) {
             fail(errno);
         } else {
