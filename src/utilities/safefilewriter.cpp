@@ -228,8 +228,8 @@ bool SafeFileWriter::open(OpenMode mode)
     m_fd = createTemporary(QFileInfo(m_target).absolutePath(), exists ? st.st_mode & 0777 : 0666,
                            &m_tempName);
     if (m_fd < 0) {
-        m_tempName.clear();
         const int createError = errno;
+        m_tempName.clear();
         if (!exists || !S_ISREG(st.st_mode) || createError == ENOENT || createError == ENOTDIR
             || !openInPlace())
             return fail(createError, FileError::Cause::Opening);
@@ -330,13 +330,14 @@ bool SafeFileWriter::lockTarget()
     lock.l_whence = SEEK_SET; // and l_len 0: the whole file, however long it gets
     const QDeadlineTimer deadline(LockWaitMs);
     while (::fcntl(m_targetFd, F_OFD_SETLK, &lock) != 0) {
-        if (errno == EINTR)
+        const int error = errno;
+        if (error == EINTR)
             continue;
         // A file system without locks is written unlocked, as it was before.
-        if (errno != EAGAIN && errno != EACCES)
+        if (error != EAGAIN && error != EACCES)
             return true;
         if (deadline.hasExpired())
-            return fail(errno, FileError::Cause::Busy);
+            return fail(error, FileError::Cause::Busy);
         QThread::msleep(LockPollMs);
     }
     return true;
