@@ -1,16 +1,27 @@
 #include "safefilewriter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// How long a writer in place waits for another one to finish with the same file: a commit
+// copies the file only, so a longer hold is a writer that hangs.
+constexpr int LockWaitMs = 3000;
+constexpr int LockPollMs = 20;
+// The piece bytes move in between files, so memory stays flat however big they are.
+constexpr qint64 CopyPiece = 256 * 1024;
 
 bool diskFull(int systemError)
 {
@@ -47,6 +58,59 @@ QString endOfLinkChain(const QString &fileName, int *error)
     return folder.isEmpty() ? path : folder + QLatin1Char('/') + end.fileName();
 }
 
+// A new file of its own, under a short name, so a target whose name is near the system's limit
+// can be written. -1 with errno set on failure.
+int createTemporary(const QString &folder, mode_t mode, QString *name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = folder + QStringLiteral("/.lumeta-")
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        const int fd
+            = ::open(encoded(*name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// A file only this user may read, in the system's temporary folder (which Qt gives as empty
+// when it does not exist).
+int createPrivateTemporary(QString *name)
+{
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return createTemporary(folder, 0600, name);
+}
+
+// Copies the first `length` bytes of `from` to the same places in `to`; the errno value of a
+// failure, or 0.
+int copyBytes(int from, int to, qint64 length)
+{
+    std::vector<char> piece(size_t(std::min(length, CopyPiece)));
+    for (qint64 offset = 0; offset < length;) {
+        const ssize_t got = ::pread(from, piece.data(),
+                                    size_t(std::min(length - offset, CopyPiece)), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n
+                = ::pwrite(to, piece.data() + put, size_t(got - put), off_t(offset + put));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            put += n;
+        }
+        offset += got;
+    }
+    return 0;
+}
+
 } // namespace
 
 FileError::FileError(const QString &message, const QString &details)
@@ -63,7 +127,7 @@ bool FileError::report(QString *message, QString *details) const
 }
 
 FileError FileError::writing(const QString &fileName, int systemError, const QString &systemText,
-                             bool opening)
+                             Cause cause)
 {
     const QString details
         = systemText.isEmpty() && systemError != 0 ? qt_error_string(systemError) : systemText;
@@ -76,13 +140,21 @@ FileError FileError::writing(const QString &fileName, int systemError, const QSt
     const QFileInfo info(fileName);
     const QFileInfo folder(info.absolutePath());
     QString message;
-    if (diskFull(systemError)) {
+    if (cause == Cause::Busy) {
+        message = QStringLiteral("Soubor \"%1\" právě zapisuje jiný program. Zkuste to znovu, "
+                                 "až skončí, nebo zvolte jiný název souboru.")
+                      .arg(shown);
+    } else if (diskFull(systemError)) {
         message = QStringLiteral("Na disku není dost místa pro soubor \"%1\". Uvolněte místo na "
                                  "disku nebo zvolte jiný disk.")
                       .arg(shown);
     } else if (info.isDir()) {
         message
             = QStringLiteral("\"%1\" je složka, ne soubor. Zvolte jiný název souboru.").arg(shown);
+    } else if (cause == Cause::Replaced) {
+        message = QStringLiteral("Soubor \"%1\" mezitím nahradil nebo přesunul jiný program, "
+                                 "nic se do něj nezapsalo. Zkuste to znovu.")
+                      .arg(shown);
     } else if (!folder.isDir()) {
         message = QStringLiteral("Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. "
                                  "Zvolte existující složku.")
@@ -95,7 +167,7 @@ FileError FileError::writing(const QString &fileName, int systemError, const QSt
         message = QStringLiteral("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. "
                                  "Zvolte jinou složku.")
                       .arg(shown);
-    } else if (opening) {
+    } else if (cause == Cause::Opening) {
         message = QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis. Pokud je otevřený "
                                  "v jiném programu, zavřete ho, nebo zvolte jiný název souboru.")
                       .arg(shown);
@@ -116,12 +188,13 @@ SafeFileWriter::~SafeFileWriter()
     discard();
 }
 
-bool SafeFileWriter::fail(int systemError, bool opening)
+bool SafeFileWriter::fail(int systemError, FileError::Cause cause)
 {
-    if (!failed()) {
+    if (!m_failed) {
+        m_failed = true;
         m_errno = systemError;
-        m_failure = qt_error_string(systemError);
-        m_opening = opening;
+        m_failure = systemError != 0 ? qt_error_string(systemError) : QString();
+        m_cause = cause;
         setErrorString(error().message());
     }
     return false;
@@ -129,7 +202,7 @@ bool SafeFileWriter::fail(int systemError, bool opening)
 
 FileError SafeFileWriter::error() const
 {
-    return FileError::writing(m_fileName, m_errno, m_failure, m_opening);
+    return FileError::writing(m_fileName, m_errno, m_failure, m_cause);
 }
 
 bool SafeFileWriter::open(OpenMode mode)
@@ -137,75 +210,53 @@ bool SafeFileWriter::open(OpenMode mode)
     if (isOpen() || !(mode & WriteOnly) || (mode & ReadOnly))
         return false;
     if (m_fileName.isEmpty())
-        return fail(ENOENT, true);
+        return fail(ENOENT, FileError::Cause::Opening);
     int linkError = 0;
     m_target = endOfLinkChain(m_fileName, &linkError);
     if (linkError != 0)
-        return fail(linkError, true);
+        return fail(linkError, FileError::Cause::Opening);
     const QByteArray target = encoded(m_target);
     struct stat st = {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
-        return fail(EISDIR, true);
+        return fail(EISDIR, FileError::Cause::Opening);
     // Renaming would replace a read-only file without asking; it stays refused, as in place.
     if (exists && ::access(target.constData(), W_OK) != 0)
-        return fail(errno, true);
+        return fail(errno, FileError::Cause::Opening);
 
     // Never wider than the file it replaces, not even until the commit.
-    if (!openTemporary(QFileInfo(m_target).absolutePath(), exists ? st.st_mode & 0777 : 0666)) {
+    m_fd = createTemporary(QFileInfo(m_target).absolutePath(), exists ? st.st_mode & 0777 : 0666,
+                           &m_tempName);
+    if (m_fd < 0) {
         const int createError = errno;
+        m_tempName.clear();
         if (!exists || !S_ISREG(st.st_mode) || createError == ENOENT || createError == ENOTDIR
             || !openInPlace())
-            return fail(createError, true);
+            return fail(createError, FileError::Cause::Opening);
     } else if (exists) {
         ::fchmod(m_fd, st.st_mode & 07777);
     }
     return QIODevice::open(mode | Unbuffered);
 }
 
-// A name of its own, short, so a target whose name is near the system's limit can be written.
-bool SafeFileWriter::openTemporary(const QString &folder, mode_t mode)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = folder + QStringLiteral("/.lumeta-")
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
-        m_fd = ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (m_fd >= 0) {
-            m_tempName = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// Opens the target for writing in place, keeping its old bytes.
+// Opens the target for writing, and a private temporary in the system's temporary folder for
+// the new bytes (the target's own folder refuses new files).
 bool SafeFileWriter::openInPlace()
 {
-    const int fd = ::open(encoded(m_target).constData(), O_RDWR | O_CLOEXEC);
+    const int target = ::open(encoded(m_target).constData(), O_RDWR | O_CLOEXEC);
     struct stat st = {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (target < 0 || ::fstat(target, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (target >= 0)
+            ::close(target);
         return false;
     }
-    QByteArray old(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < old.size()) {
-        const ssize_t n = ::pread(fd, old.data() + done, size_t(old.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done != old.size()) {
-        ::close(fd);
+    m_fd = createPrivateTemporary(&m_tempName);
+    if (m_fd < 0) {
+        m_tempName.clear();
+        ::close(target);
         return false;
     }
-    m_oldContents = std::move(old);
-    m_fd = fd;
+    m_targetFd = target;
     m_inPlace = true;
     return true;
 }
@@ -269,32 +320,83 @@ bool SafeFileWriter::commit()
     return true;
 }
 
-// The new bytes are all in the file; what is left of the old ones goes, and the old bytes come
-// back on any failure (so the file descriptor stays open until then).
-bool SafeFileWriter::finishInPlace()
+// An open file description lock: unlike a process's fcntl lock it keeps out a second writer in
+// this same process, and closing another descriptor of the file (reading it meanwhile) does not
+// drop it. Closing the target releases it.
+bool SafeFileWriter::lockTarget()
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET; // and l_len 0: the whole file, however long it gets
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (::fcntl(m_targetFd, F_OFD_SETLK, &lock) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // A file system without locks is written unlocked, as it was before.
+        if (error != EAGAIN && error != EACCES)
+            return true;
+        if (deadline.hasExpired())
+            return fail(error, FileError::Cause::Busy);
+        QThread::msleep(LockPollMs);
+    }
+    return true;
+}
+
+bool SafeFileWriter::targetIsStillTheFileOpened()
 {
     struct stat opened = {};
     struct stat named = {};
-    if (!failed() && ::fstat(m_fd, &opened) == 0) {
-        // The name no longer leads to the file being written (a folder took its place).
-        if (::stat(encoded(m_target).constData(), &named) != 0)
-            fail(errno);
-        else if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-            fail(S_ISDIR(named.st_mode) ? EISDIR : ENOENT);
-    }
-    if (!failed() && ::ftruncate(m_fd, m_written) != 0)
-        fail(errno);
-    if (!failed() && ::fsync(m_fd) != 0)
-        fail(errno);
-    if (failed()) {
-        discard();
-        return false;
-    }
-    ::close(std::exchange(m_fd, -1));
-    m_oldContents.clear();
-    m_inPlace = false;
-    QIODevice::close();
+    if (::fstat(m_targetFd, &opened) != 0)
+        return fail(errno);
+    if (::stat(encoded(m_target).constData(), &named) != 0)
+        return fail(errno, FileError::Cause::Replaced);
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return fail(S_ISDIR(named.st_mode) ? EISDIR : 0, FileError::Cause::Replaced);
     return true;
+}
+
+// The new bytes are all in the temporary. Every step that may fail without harm comes before
+// the first overwritten byte, so a kill can tear the file only during the copy itself.
+bool SafeFileWriter::finishInPlace()
+{
+    struct stat old = {};
+    if (!failed() && lockTarget() && targetIsStillTheFileOpened() && ::fstat(m_targetFd, &old) != 0)
+        fail(errno);
+    // Only what the new bytes overwrite: the rest of a longer old file stays until the truncation.
+    const qint64 kept = std::min(qint64(old.st_size), m_written);
+    int backup = -1;
+    if (!failed()) {
+        QString name;
+        backup = createPrivateTemporary(&name);
+        if (backup < 0) {
+            fail(errno);
+        } else {
+            ::unlink(encoded(name).constData()); // gone with the descriptor, even after a kill
+            if (const int error = copyBytes(m_targetFd, backup, kept); error != 0)
+                fail(error);
+        }
+    }
+    if (!failed()) {
+        int error = copyBytes(m_fd, m_targetFd, m_written);
+        if (error == 0 && ::ftruncate(m_targetFd, off_t(m_written)) != 0)
+            error = errno;
+        if (error != 0) {
+            fail(error);
+            // They fit where they were: the file was never cut shorter than they are.
+            if (copyBytes(backup, m_targetFd, kept) == 0
+                && ::ftruncate(m_targetFd, old.st_size) == 0)
+                ::fsync(m_targetFd);
+        } else if (::fsync(m_targetFd) != 0) {
+            // Past the cut, old bytes beyond the new length are gone: said, not undone.
+            fail(errno);
+        }
+    }
+    if (backup >= 0)
+        ::close(backup);
+    const bool done = !failed();
+    discard();
+    return done;
 }
 
 void SafeFileWriter::cancel()
@@ -302,32 +404,18 @@ void SafeFileWriter::cancel()
     discard();
 }
 
+// The target itself is only ever touched inside a commit, so dropping a writer leaves it be.
 void SafeFileWriter::discard()
 {
-    if (m_fd >= 0) {
-        if (m_inPlace) {
-            // They fit where they were: the file was never cut shorter than they are.
-            qsizetype done = 0;
-            while (done < m_oldContents.size()) {
-                const ssize_t n = ::pwrite(m_fd, m_oldContents.constData() + done,
-                                           size_t(m_oldContents.size() - done), done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                done += n;
-            }
-            if (::ftruncate(m_fd, m_oldContents.size()) == 0)
-                ::fsync(m_fd);
-            m_oldContents.clear();
-            m_inPlace = false;
-        }
+    if (m_targetFd >= 0)
+        ::close(std::exchange(m_targetFd, -1));
+    if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
-    }
     if (!m_tempName.isEmpty()) {
         ::unlink(encoded(m_tempName).constData());
         m_tempName.clear();
     }
+    m_inPlace = false;
     if (isOpen())
         QIODevice::close();
 }

@@ -17,12 +17,21 @@ public:
     // and returns false, for writers that report through them: `return e.report(error, details);`
     bool report(QString *message, QString *details) const;
 
-    // The one mapping of a failed write to what the user reads: read-only file or folder, a
-    // folder in place of the file, a missing folder, a full disk (ENOSPC, EFBIG, EDQUOT), or
-    // any other failure. `systemError` is the errno value (0 when unknown); `systemText` goes
-    // to the details. `opening`: the file could not even be opened.
+    // What went wrong where the system's error alone does not say it.
+    enum class Cause {
+        Writing,
+        Opening, // the file could not even be opened
+        Busy, // another writer held the file for longer than a writer waits
+        Replaced, // the name no longer leads to the file that was being written
+    };
+
+    // The one mapping of a failed write to what the user reads: another program writing the
+    // file, a full disk (ENOSPC, EFBIG, EDQUOT), a folder in place of the file, the file
+    // replaced or moved meanwhile, a missing folder, a read-only file or folder, or any other
+    // failure. `systemError` is the errno value (0 when unknown); `systemText` goes to the
+    // details.
     static FileError writing(const QString &fileName, int systemError, const QString &systemText,
-                             bool opening = false);
+                             Cause cause = Cause::Writing);
 
 private:
     QString m_details;
@@ -36,9 +45,23 @@ private:
 // (QPdfWriter, an exporter) may check once, at commit().
 //
 // Where no new file can be made beside the target but the target itself is writable (a writable
-// file in a read-only folder), the file is written in place: its old bytes are kept in memory,
-// overwritten without truncating first, the file is cut to the new length at commit(), and any
-// failure (or no commit) puts the old bytes back where they were.
+// file in a read-only folder), the file is written in place. Until commit() the bytes go to a
+// private temporary file (mode 0600) in the system's temporary folder, so the target is not
+// touched while a caller produces them (an export may take minutes). commit() then
+// - locks the target (an open file description lock): another writer, in this program or
+//   another, waits a few seconds for it and then fails saying another program writes the file;
+// - checks that the name still leads to the file opened: if another program replaced or moved
+//   it meanwhile, nothing is written and the message says so;
+// - keeps the old bytes about to be overwritten in a second private temporary file (none can
+//   be made: it refuses before touching the target);
+// - copies the new bytes over the old ones without truncating first, cuts the file to the new
+//   length and fsyncs it, and only then releases the lock.
+// A failure up to the cut puts the kept bytes and the old length back; a failing fsync after it
+// is reported, but the new bytes stay (old ones past the new length are gone by then). Bytes move
+// in small pieces, so memory does not grow with either file. The price of writing in place: a kill
+// (or a crash) during the copy leaves the new bytes' prefix over the old file. That window is only
+// the copy, as all the work is done before the first overwritten byte; streaming straight into the
+// target would stretch it over the whole time the caller takes to produce the bytes.
 //
 // It is a write-only, unbuffered QIODevice: QPdfWriter and other Qt writers can write into it,
 // and bytes may be appended until commit(); size() is what was written so far.
@@ -52,9 +75,8 @@ public:
     QString fileName() const { return m_fileName; }
     // Where the bytes are until commit(): writes are unbuffered, so the file holds every byte
     // written so far and may be read by name (say, to find the end of a PDF before appending an
-    // incremental update). In place it is the target itself, whose old bytes may still follow
-    // the new ones until commit(); empty when not open.
-    QString temporaryFileName() const { return m_inPlace ? m_target : m_tempName; }
+    // incremental update). In place it is in the system's temporary folder; empty when not open.
+    QString temporaryFileName() const { return m_tempName; }
     bool writesInPlace() const { return m_inPlace; }
 
     // Opens for writing (the mode must include WriteOnly); false with error() set on failure.
@@ -65,7 +87,7 @@ public:
     // Drops what was written; the target stays as it was.
     void cancel();
 
-    bool failed() const { return m_errno != 0 || !m_failure.isEmpty(); }
+    bool failed() const { return m_failed; }
     FileError error() const;
 
     bool isSequential() const override { return true; }
@@ -76,20 +98,22 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
-    bool fail(int systemError, bool opening = false);
-    bool openTemporary(const QString &folder, mode_t mode);
+    bool fail(int systemError, FileError::Cause cause = FileError::Cause::Writing);
     bool openInPlace();
     bool finishInPlace();
+    bool lockTarget();
+    bool targetIsStillTheFileOpened();
     void discard();
 
     QString m_fileName;
     QString m_target; // the end of the link chain, canonical where it exists
     QString m_tempName;
     QString m_failure; // the system's text of the first failure
-    QByteArray m_oldContents; // in place: what the target held, put back on failure
-    int m_fd = -1;
+    int m_fd = -1; // where writes go: the temporary
+    int m_targetFd = -1; // in place: the target, opened for writing
     int m_errno = 0;
-    bool m_opening = false;
+    FileError::Cause m_cause = FileError::Cause::Writing;
+    bool m_failed = false;
     bool m_inPlace = false;
     qint64 m_written = 0;
 };

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,21 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// Points the system's temporary folder (where writes in place keep their bytes) elsewhere for
+// one test; child processes inherit it.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const QString &path) : m_old(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolder() { qputenv("TMPDIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
 // Sets the process's umask for one test.
 class Umask
 {
@@ -72,31 +88,115 @@ const QByteArray OldBytes = [] {
     return bytes;
 }();
 
-// The child: under a small file size limit (SIGXFSZ ignored, as the program does), writes
-// `size` bytes into `path` in pieces of `piece` and commits. Prints whether it wrote in place,
-// whether it succeeded, and the message.
-int writeLimited(const QString &path, qint64 size, qint64 piece)
+// What a child writer prints: whether it wrote in place, whether it succeeded, and the message.
+int printOutcome(const SafeFileWriter &file, bool inPlace, bool ok, const QByteArray &more = {})
+{
+    const QByteArray text = QByteArray(inPlace ? "in place" : "beside") + '\n'
+        + (ok ? "ok" : "failed") + '\n' + (ok ? QByteArray() : file.error().message().toUtf8())
+        + '\n' + more;
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child: under a small file size limit (SIGXFSZ ignored, as the program does) from open()
+// on, or from commit() on (the bytes are all written then, so only the copy in place meets it),
+// writes `size` bytes into `path` in pieces of `piece` and commits.
+int writeLimited(const QString &path, qint64 size, qint64 piece, bool limitAtCommit)
 {
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit {};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = FileSizeLimit;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    const auto limit = [] {
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = FileSizeLimit;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    if (!limitAtCommit && !limit())
         return 2;
     SafeFileWriter file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     const bool inPlace = file.writesInPlace();
     for (qint64 done = 0; ok && done < size; done += piece)
         file.write(QByteArray(int(std::min(piece, size - done)), 'N'));
+    if (limitAtCommit && !limit())
+        return 2;
     ok = ok && file.commit();
-    const QByteArray text = QByteArray(inPlace ? "in place" : "beside") + '\n'
-        + (ok ? "ok" : "failed") + '\n' + (ok ? QByteArray() : file.error().message().toUtf8())
-        + '\n';
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    return 0;
+    return printOutcome(file, inPlace, ok);
+}
+
+// Set in a child writer that is to stop, holding the file, just before it cuts it to its new
+// length (see ftruncate below).
+bool holdBeforeTheCut = false;
+
+// The child: writes `bytes` into `path`; with `hold`, it says "holding" when it is about to cut
+// the file and goes on once a line comes in.
+int writeHolding(const QString &path, const QByteArray &bytes, bool hold)
+{
+    holdBeforeTheCut = hold;
+    SafeFileWriter file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    const bool inPlace = file.writesInPlace();
+    ok = ok && file.write(bytes) == bytes.size() && file.commit();
+    return printOutcome(file, inPlace, ok);
+}
+
+// The process's peak resident memory so far, in kB.
+qint64 peakMemoryKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The child: writes 16 bytes into `path` and prints its peak memory before and after.
+int writeMeasured(const QString &path)
+{
+    const qint64 before = peakMemoryKb();
+    SafeFileWriter file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    const bool inPlace = file.writesInPlace();
+    ok = ok && file.write(QByteArray(16, 'N')) == 16 && file.commit();
+    return printOutcome(file, inPlace, ok,
+                        QByteArray::number(before) + '\n' + QByteArray::number(peakMemoryKb())
+                            + '\n');
+}
+
+struct ChildOutcome
+{
+    bool inPlace = false;
+    bool ok = false;
+    QString message;
+    QStringList more;
+};
+
+ChildOutcome outcomeOf(QProcess &child)
+{
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    if (lines.size() < 3)
+        return {};
+    return {lines[0] == "in place", lines[1] == "ok", lines[2], lines.mid(3)};
 }
 
 } // namespace
+
+// Stands in for the C library's ftruncate in this test program, so a child writer can be stopped
+// holding the file, with the new bytes copied and the cut still to come.
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    if (std::exchange(holdBeforeTheCut, false)) {
+        std::fputs("holding\n", stdout);
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return -1;
+    }
+    return int(::syscall(SYS_ftruncate, fd, length));
+}
 
 // Stands in for the C library's fchmod in this test program, so a test sees the mode a new file
 // had before it was set: a mode narrowed only after creation was open to others until then.
@@ -117,29 +217,41 @@ private slots:
     // details. A full disk and a file size limit read alike.
     void mapping_data()
     {
+        using Cause = FileError::Cause;
+        QTest::addColumn<Cause>("cause");
         QTest::addColumn<int>("systemError");
         QTest::addColumn<QString>("target"); // in a folder holding "soubor.txt" and "slozka"
         QTest::addColumn<QString>("message"); // %1 the file, %2 its folder
         const QString full = "Na disku není dost místa pro soubor \"%1\". Uvolněte místo na "
                              "disku nebo zvolte jiný disk.";
-        QTest::newRow("no space") << ENOSPC << "novy.txt" << full;
-        QTest::newRow("file too large") << EFBIG << "novy.txt" << full;
-        QTest::newRow("quota") << EDQUOT << "novy.txt" << full;
+        QTest::newRow("no space") << Cause::Writing << ENOSPC << "novy.txt" << full;
+        QTest::newRow("file too large") << Cause::Writing << EFBIG << "novy.txt" << full;
+        QTest::newRow("quota") << Cause::Writing << EDQUOT << "novy.txt" << full;
         QTest::newRow("folder in place of the file")
-            << EISDIR << "slozka"
+            << Cause::Writing << EISDIR << "slozka"
             << "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
         QTest::newRow("missing folder")
-            << ENOENT << "chybi/novy.txt"
+            << Cause::Opening << ENOENT << "chybi/novy.txt"
             << "Soubor \"%1\" nelze vytvořit: složka \"%2\" neexistuje. Zvolte existující složku.";
         QTest::newRow("read-only file system")
-            << EROFS << "novy.txt"
+            << Cause::Opening << EROFS << "novy.txt"
             << "Soubor \"%1\" nelze zapsat: složka je jen pro čtení. Zvolte jinou složku.";
-        QTest::newRow("other") << EIO << "soubor.txt"
+        QTest::newRow("other") << Cause::Writing << EIO << "soubor.txt"
                                << "Při zápisu souboru \"%1\" došlo k chybě. Zkuste to znovu, nebo "
                                   "zvolte jiné místo.";
+        QTest::newRow("another program writes the file")
+            << Cause::Busy << EAGAIN << "soubor.txt"
+            << "Soubor \"%1\" právě zapisuje jiný program. Zkuste to znovu, až skončí, nebo "
+               "zvolte jiný název souboru.";
+        // Not "the folder is read-only" with the system's "No such file or directory".
+        QTest::newRow("replaced or moved meanwhile")
+            << Cause::Replaced << ENOENT << "novy.txt"
+            << "Soubor \"%1\" mezitím nahradil nebo přesunul jiný program, nic se do něj "
+               "nezapsalo. Zkuste to znovu.";
     }
     void mapping()
     {
+        QFETCH(FileError::Cause, cause);
         QFETCH(int, systemError);
         QFETCH(QString, target);
         QFETCH(QString, message);
@@ -147,7 +259,7 @@ private slots:
         writeFile(dir.filePath("soubor.txt"), "obsah");
         QVERIFY(QDir(dir.path()).mkdir("slozka"));
         const QString path = dir.filePath(target);
-        const FileError error = FileError::writing(path, systemError, QString());
+        const FileError error = FileError::writing(path, systemError, QString(), cause);
         QCOMPARE(error.message(),
                  message.contains("%2")
                      ? message.arg(QDir::toNativeSeparators(path),
@@ -299,17 +411,27 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList {name});
     }
 
-    // A folder put in place of the target after open(): the commit fails and says so, the folder
-    // stays and no temporary is left (an unchecked rename would report the file saved).
-    void folderReplacesTheTargetBeforeCommit_data()
+    // The name leads elsewhere at commit: the commit fails and says what happened, whatever is
+    // there now stays, and no temporary is left (an unchecked rename would report the file
+    // saved). Beside the target another file there is simply replaced, as ever.
+    void changedTargetBeforeCommit_data()
     {
         QTest::addColumn<bool>("inPlace");
-        QTest::newRow("beside the target") << false;
-        QTest::newRow("in place") << true;
+        QTest::addColumn<QString>("change"); // "folder", "file" or "moved"
+        QTest::addColumn<QString>("message");
+        const QString folder = "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
+        const QString replaced = "Soubor \"%1\" mezitím nahradil nebo přesunul jiný program, nic "
+                                 "se do něj nezapsalo. Zkuste to znovu.";
+        QTest::newRow("beside the target, a folder") << false << "folder" << folder;
+        QTest::newRow("in place, a folder") << true << "folder" << folder;
+        QTest::newRow("in place, another file") << true << "file" << replaced;
+        QTest::newRow("in place, moved away") << true << "moved" << replaced;
     }
-    void folderReplacesTheTargetBeforeCommit()
+    void changedTargetBeforeCommit()
     {
         QFETCH(bool, inPlace);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString folder = dir.filePath("slozka");
         QVERIFY(QDir(dir.path()).mkdir("slozka"));
@@ -323,21 +445,41 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.writesInPlace(), inPlace);
         QCOMPARE(file.write("nový"), qint64(QByteArray("nový").size()));
+        // Another program, allowed to write the folder, changes it; it is read-only again at
+        // the commit, as this writer found it.
         locked.reset();
-        QVERIFY(QFile::remove(target));
-        QVERIFY(QDir(folder).mkdir("cil.txt"));
+        if (change == "folder") {
+            QVERIFY(QFile::remove(target));
+            QVERIFY(QDir(folder).mkdir("cil.txt"));
+        } else if (change == "file") {
+            writeFile(folder + "/cizi.txt", "cizí");
+            QVERIFY(QFile::remove(target));
+            QVERIFY(QFile::rename(folder + "/cizi.txt", target));
+        } else {
+            QVERIFY(QFile::rename(target, dir.filePath("presunuty.txt")));
+        }
+        if (inPlace)
+            locked = std::make_unique<ReadOnlyPath>(folder);
         QVERIFY(!file.commit());
+        locked.reset();
 
-        QCOMPARE(file.error().message(),
-                 QString("\"%1\" je složka, ne soubor. Zvolte jiný název souboru.")
-                     .arg(QDir::toNativeSeparators(target)));
-        QVERIFY(QFileInfo(target).isDir());
-        QCOMPARE(entries(folder), QStringList {"cil.txt"});
+        QCOMPARE(file.error().message(), message.arg(QDir::toNativeSeparators(target)));
+        if (change == "folder") {
+            QVERIFY(QFileInfo(target).isDir());
+            QCOMPARE(entries(folder), QStringList {"cil.txt"});
+        } else if (change == "file") {
+            QCOMPARE(readFile(target), QByteArray("cizí"));
+            QCOMPARE(entries(folder), QStringList {"cil.txt"});
+        } else {
+            QCOMPARE(readFile(dir.filePath("presunuty.txt")), QByteArray("starý"));
+            QCOMPARE(entries(folder), QStringList());
+        }
     }
 
     // A writable file in a folder that refuses new files is written in place: the file ends as
     // long as its new contents, keeps its mode and stays the one file there; dropped uncommitted,
-    // it holds its old bytes again.
+    // it holds its old bytes again. Until the commit the bytes wait in a private file in the
+    // system's temporary folder, and the target is untouched; none is left there afterwards.
     void inPlace_data()
     {
         QTest::addColumn<QByteArray>("old");
@@ -363,6 +505,8 @@ private slots:
         const QString target = folder + "/Lumeta.ini";
         writeFile(target, old);
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        QVERIFY(QDir(dir.path()).mkdir("tmp"));
+        const TemporaryFolder temporaries(dir.filePath("tmp"));
         ReadOnlyPath locked(folder);
         if (!locked.ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
@@ -372,6 +516,10 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.writesInPlace());
             QCOMPARE(file.write(written), qint64(written.size()));
+            QCOMPARE(QFileInfo(file.temporaryFileName()).absolutePath(), dir.filePath("tmp"));
+            QCOMPARE(int(modeOf(file.temporaryFileName())), 0600);
+            QCOMPARE(readFile(file.temporaryFileName()), written);
+            QCOMPARE(readFile(target), old);
             if (commit)
                 QVERIFY(file.commit());
         }
@@ -379,22 +527,31 @@ private slots:
         QCOMPARE(readFile(target), commit ? written : old);
         QCOMPARE(int(modeOf(target)), 0640);
         QCOMPARE(entries(folder), QStringList {"Lumeta.ini"});
+        QCOMPARE(entries(dir.filePath("tmp")), QStringList());
     }
 
     // In place on a full disk (a file size limit, as the test cannot fill a disk): the write
-    // fails with the full-disk message and the old bytes are back, byte for byte.
+    // fails with the full-disk message and the old bytes are there, byte for byte. Full from the
+    // start, the bytes cannot even be kept aside; full only at the commit, the copy over the old
+    // file fails half way and the old bytes are put back.
     void inPlaceOnAFullDisk_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("piece");
-        QTest::newRow("one write") << qint64(10000) << qint64(10000);
-        QTest::newRow("many writes") << qint64(10000) << qint64(100);
-        QTest::newRow("ends exactly at the limit") << qint64(FileSizeLimit + 1) << qint64(1);
+        QTest::addColumn<QString>("fullFrom"); // "open" or "commit"
+        QTest::newRow("one write") << qint64(10000) << qint64(10000) << "open";
+        QTest::newRow("many writes") << qint64(10000) << qint64(100) << "open";
+        QTest::newRow("ends exactly at the limit")
+            << qint64(FileSizeLimit + 1) << qint64(1) << "open";
+        QTest::newRow("full at the commit") << qint64(10000) << qint64(100) << "commit";
+        QTest::newRow("full at the commit, ends exactly at the limit")
+            << qint64(FileSizeLimit + 1) << qint64(1000) << "commit";
     }
     void inPlaceOnAFullDisk()
     {
         QFETCH(qint64, size);
         QFETCH(qint64, piece);
+        QFETCH(QString, fullFrom);
         QTemporaryDir dir;
         const QString folder = dir.filePath("jen_cteni");
         QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
@@ -405,29 +562,168 @@ private slots:
             QSKIP("a folder cannot be made read-only here (root without chattr)");
 
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--write-limited", target, QString::number(size), QString::number(piece)});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--write-limited", target, QString::number(size), QString::number(piece), fullFrom});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
-        QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
-        QCOMPARE(lines[0], QString("in place"));
-        QCOMPARE(lines[1], QString("failed"));
-        QCOMPARE(lines[2],
+        const ChildOutcome outcome = outcomeOf(child);
+        QVERIFY(outcome.inPlace);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.message,
                  QString("Na disku není dost místa pro soubor \"%1\". Uvolněte místo na disku "
                          "nebo zvolte jiný disk.")
                      .arg(QDir::toNativeSeparators(target)));
         QCOMPARE(readFile(target), OldBytes);
         QCOMPARE(entries(folder), QStringList {"spotrebice.txt"});
     }
+
+    // Two writers of one file in place (two copies of the program saving its settings): while
+    // the first one writes the file, the second waits for it, or gives up after a while saying
+    // that another program writes the file; either way the file holds one writer's bytes, whole.
+    // The first one stops, holding the file, after its bytes are in and before the cut, where a
+    // second writer not kept out would leave its bytes with the first one's tail behind them.
+    void oneWriterAtATime_data()
+    {
+        QTest::addColumn<bool>("firstFinishes"); // within the second's wait
+        QTest::newRow("the second waits for the first") << true;
+        QTest::newRow("the first holds on, the second gives up") << false;
+    }
+    void oneWriterAtATime()
+    {
+        QFETCH(bool, firstFinishes);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("jen_cteni");
+        QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
+        const QString target = folder + "/Lumeta.ini";
+        writeFile(target, OldBytes);
+        ReadOnlyPath locked(folder);
+        if (!locked.ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+        const QByteArray firstBytes(100, 'A');
+        const QByteArray secondBytes(42, 'B');
+
+        QProcess first;
+        first.start(QCoreApplication::applicationFilePath(),
+                    {"--write", target, QString::fromLatin1(firstBytes), "hold"});
+        QVERIFY(first.waitForReadyRead(30000));
+        QCOMPARE(first.readLine(), QByteArray("holding\n"));
+        QProcess second;
+        second.start(QCoreApplication::applicationFilePath(),
+                     {"--write", target, QString::fromLatin1(secondBytes), "go"});
+        if (firstFinishes) {
+            QVERIFY(second.waitForStarted());
+            QVERIFY2(!second.waitForFinished(500), second.readAllStandardOutput().constData());
+            first.write("go\n");
+        } else {
+            QVERIFY(second.waitForFinished(30000));
+            first.write("go\n");
+        }
+        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
+
+        const ChildOutcome one = outcomeOf(first);
+        const ChildOutcome two = outcomeOf(second);
+        QVERIFY(one.inPlace && two.inPlace);
+        QVERIFY2(one.ok, qPrintable(one.message));
+        if (firstFinishes) {
+            QVERIFY2(two.ok, qPrintable(two.message));
+            QCOMPARE(readFile(target), secondBytes);
+        } else {
+            QVERIFY(!two.ok);
+            QCOMPARE(two.message,
+                     QString("Soubor \"%1\" právě zapisuje jiný program. Zkuste to znovu, až "
+                             "skončí, nebo zvolte jiný název souboru.")
+                         .arg(QDir::toNativeSeparators(target)));
+            QCOMPARE(readFile(target), firstBytes);
+        }
+        QCOMPARE(entries(folder), QStringList {"Lumeta.ini"});
+    }
+
+    // The old bytes wait on disk, not in memory: 16 bytes written in place over a 300 MB file
+    // raise the writer's peak memory by no more than a few MB, as the bytes moved do. The old
+    // file has no blocks on disk (sparse), so the test costs no disk space.
+    void bigOldFileStaysOutOfMemory()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("jen_cteni");
+        QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
+        const QString target = folder + "/export.txt";
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QVERIFY(old.resize(qint64(300) << 20));
+        }
+        ReadOnlyPath locked(folder);
+        if (!locked.ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--write-measured", target});
+        QVERIFY(child.waitForFinished(60000));
+        const ChildOutcome outcome = outcomeOf(child);
+        QVERIFY(outcome.inPlace);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QVERIFY(outcome.more.size() >= 2);
+        const qint64 before = outcome.more[0].toLongLong();
+        const qint64 after = outcome.more[1].toLongLong();
+        QVERIFY(before > 0);
+        qInfo("peak memory %lld kB before, %lld kB after the write", before, after);
+        QVERIFY2(after - before < 4096, qPrintable(QString::number(after - before) + " kB more"));
+        QCOMPARE(readFile(target), QByteArray(16, 'N'));
+    }
+
+    // Where the old bytes cannot be kept (the system's temporary folder is gone), nothing is
+    // written: refused at the open, or at the commit before the first byte of the target.
+    void nowhereToKeepTheBytes_data()
+    {
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("at the open") << false;
+        QTest::newRow("at the commit") << true;
+    }
+    void nowhereToKeepTheBytes()
+    {
+        QFETCH(bool, atCommit);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("jen_cteni");
+        QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
+        const QString target = folder + "/Lumeta.ini";
+        writeFile(target, OldBytes);
+        ReadOnlyPath locked(folder);
+        if (!locked.ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+        auto missing = std::make_unique<TemporaryFolder>(dir.filePath("chybi"));
+        if (atCommit)
+            missing.reset();
+
+        SafeFileWriter file(target);
+        bool ok = file.open(QIODevice::WriteOnly);
+        QCOMPARE(ok, atCommit);
+        if (atCommit) {
+            QVERIFY(file.writesInPlace());
+            QCOMPARE(file.write("nový"), qint64(QByteArray("nový").size()));
+            missing = std::make_unique<TemporaryFolder>(dir.filePath("chybi"));
+            QVERIFY(!file.commit());
+        }
+
+        QCOMPARE(file.error().message(),
+                 QString("Soubor \"%1\" nelze zapsat: složka je jen pro čtení. Zvolte jinou "
+                         "složku.")
+                     .arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(readFile(target), OldBytes);
+    }
 };
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], "--write-limited") == 0)
+    if (argc == 6 && qstrcmp(argv[1], "--write-limited") == 0)
         return writeLimited(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong(),
-                            QByteArray(argv[4]).toLongLong());
+                            QByteArray(argv[4]).toLongLong(), qstrcmp(argv[5], "commit") == 0);
+    if (argc == 5 && qstrcmp(argv[1], "--write") == 0)
+        return writeHolding(QFile::decodeName(argv[2]), argv[3], qstrcmp(argv[4], "hold") == 0);
+    if (argc == 3 && qstrcmp(argv[1], "--write-measured") == 0)
+        return writeMeasured(QFile::decodeName(argv[2]));
     QCoreApplication app(argc, argv);
     TstSafeFileWriter test;
     return QTest::qExec(&test, argc, argv);
