@@ -287,6 +287,8 @@ QList<PropertyRow> makeRows()
          QStringLiteral("0")},
         {S::Band, "KeepWhole", QT_TR_NOOP("Keep whole"), QStringLiteral("keepWhole"), E::Check,
          allBands(), QStringLiteral("0")},
+        {S::Band, "KeepWithNext", QT_TR_NOOP("Keep with next"), QStringLiteral("keepWithNext"),
+         E::Check, allBands(), QStringLiteral("0")},
         {S::Band,
          "RestartPageNumbers",
          QT_TR_NOOP("Restart page numbers"),

@@ -228,6 +228,7 @@ private:
         band.visible = flag(bandNode, "visible", true);
         band.keepTogether = flag(bandNode, "keepTogether", false);
         band.keepWhole = flag(bandNode, "keepWhole", false);
+        band.keepWithNext = flag(bandNode, "keepWithNext", false);
         band.newPage = flag(bandNode, "newPage", false);
         band.repeatOnNewPage = flag(bandNode, "repeatOnNewPage", false);
         band.restartPageNumbers = flag(bandNode, "restartPageNumbers", false);

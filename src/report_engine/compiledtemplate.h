@@ -86,6 +86,9 @@ struct CompiledBand
     // Never broken between the lines of its texts: moves to the next page whole (a table row, a
     // verdict with its signatures), unless it is taller than a page.
     bool keepWhole = false;
+    // Never left at the foot of a page without (the first part of) the band placed after it: a
+    // heading with its first row, a record with its note.
+    bool keepWithNext = false;
     bool newPage = false; // start on a new page (not before the first)
     bool repeatOnNewPage = false; // group header printed again at the top of a new page
     // Master data: a row that starts a new page restarts Page# and TotalPages# (one document per

@@ -11,8 +11,8 @@
 // has the band renderer make each band, and puts the bands on pages: headers and footers of
 // pages, groups and details, bands kept together or moved to a new page, bands broken between
 // the lines of their texts (bandbreaks.h), a footer or summary taking the last rows along rather
-// than standing alone at the top of a page; a band that cannot break nor fit a page is cut and
-// marked.
+// than standing alone at the top of a page, bands kept with the next one carried to its page; a
+// band that cannot break nor fit a page is cut and marked.
 namespace report {
 
 namespace {
@@ -65,6 +65,17 @@ public:
 
 private:
     enum class Phase { Start, Rows, End, Done };
+
+    // A place on a page: what was placed below it may go on to the next page.
+    struct Mark
+    {
+        int page = -1;
+        std::size_t item = 0;
+        double y = 0;
+        std::vector<int> rowsBefore; // the rows of the band placed before it
+        int openGroups = 0; // the groups whose headers stood above it
+        bool inDetails = false; // among detail rows, below their header
+    };
 
     struct Group
     {
@@ -313,11 +324,16 @@ private:
         keepTogether(height + render(m_master).height);
     }
 
-    // Starts a new page when `height` does not fit here but would on an empty page.
+    // Starts a new page when `height` does not fit here but would on an empty page, with the
+    // bands kept with it when they fit there too.
     void keepTogether(double height)
     {
-        if (m_y + height > bodyBottom() + Epsilon && !pageIsFresh()
-            && height <= bodyBottom() - m_freshY + Epsilon)
+        if (m_y + height <= bodyBottom() + Epsilon || pageIsFresh()
+            || height > bodyBottom() - m_freshY + Epsilon)
+            return;
+        if (carriable(m_kept) && m_y - m_kept.y + height <= bodyBottom() - m_freshY + Epsilon)
+            carryKept();
+        else
             newPage();
     }
 
@@ -341,6 +357,8 @@ private:
             = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
         if (movesOn() && takeBackLastRows(chain, rendered.height))
             rendered = render(index); // page numbers and the like may differ there
+        if (movesOn() && carryKeptBands(rendered, b))
+            rendered = render(index);
         if (movesOn()) {
             if (!b.keepWhole && placeBroken(rendered, b, chainStart, false)) {
                 placeChild(index, chain);
@@ -353,8 +371,7 @@ private:
             // Taller than a whole page: even a band kept whole breaks rather than being cut.
             placeBroken(rendered, b, chainStart, true);
         } else {
-            if (chainStart)
-                markStart(b.type);
+            begin(b, chainStart);
             putPart(rendered);
         }
         placeChild(index, chain);
@@ -375,8 +392,7 @@ private:
         std::optional<BandBreaks::Break> to = breaks.last(from, bodyBottom() - m_y);
         if (!to && !anyway)
             return false;
-        if (chainStart)
-            markStart(b.type);
+        begin(b, chainStart);
         while (to) {
             putPart(BandBreaks::part(band, m_doc, from, to));
             newPage();
@@ -401,6 +417,30 @@ private:
 
     void putPart(RenderedBand &&part) { putPart(part); }
 
+    // Band `b` starts at the current position: the bands kept with the next one are no longer
+    // kept once it has started, unless it keeps with the next one too.
+    void begin(const CompiledBand &b, bool chainStart)
+    {
+        if (chainStart)
+            markStart(b.type);
+        if (!b.keepWithNext)
+            m_kept.page = -1;
+        else if (m_kept.page != m_currentIndex)
+            m_kept = here();
+    }
+
+    Mark here() const
+    {
+        return {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups,
+                m_inDetails};
+    }
+
+    // What was placed since `mark` may go to a new page: it is on this page, below its top.
+    bool carriable(const Mark &mark) const
+    {
+        return mark.page == m_currentIndex && mark.y > m_freshY + Epsilon;
+    }
+
     // Where the rows a closing band would take along begin: a data row, or the headers leading
     // into one, with the headers it opens.
     void markStart(BandType type)
@@ -412,9 +452,7 @@ private:
         case BandType::DetailData: {
             const bool header = type == BandType::GroupHeader || type == BandType::DetailHeader;
             if (!m_leadingHeader)
-                m_lastRows
-                    = {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups,
-                       m_inDetails};
+                m_lastRows = here();
             m_leadingHeader = header;
             break;
         }
@@ -436,35 +474,74 @@ private:
         if (chain != BandType::GroupFooter && chain != BandType::DetailFooter
             && chain != BandType::ReportSummary)
             return false;
-        if (m_lastRows.page != m_currentIndex || m_lastRows.y <= m_freshY + Epsilon)
+        if (!carriable(m_lastRows)
+            || m_y - m_lastRows.y + height > bodyBottom() - m_freshY + Epsilon)
             return false;
-        const double moved = m_y - m_lastRows.y;
-        if (moved + height > bodyBottom() - m_freshY + Epsilon)
+        carry(m_lastRows, m_lastRows.openGroups);
+        return true;
+    }
+
+    // The bands kept with `band` go to a new page with it when no part of it fits below them here
+    // but would there; a chain too tall for that stays, and the band goes on as without them.
+    bool carryKeptBands(const RenderedBand &band, const CompiledBand &b)
+    {
+        if (!carriable(m_kept))
             return false;
+        const double room = bodyBottom() - m_freshY - (m_y - m_kept.y); // below them there
+        if (b.keepWhole) {
+            if (band.height > room + Epsilon)
+                return false;
+        } else {
+            const BandBreaks breaks(band, m_doc, m_renderer.measurer());
+            if (breaks.last({}, bodyBottom() - m_y)
+                || (band.height > room + Epsilon && !breaks.last({}, room)))
+                return false;
+        }
+        carryKept();
+        return true;
+    }
+
+    void carryKept()
+    {
+        // The headers of groups closed since the kept bands were placed do not repeat above them.
+        carry(m_kept, std::min(m_kept.openGroups, m_openGroups));
+    }
+
+    // Moves what was placed on this page since `from` to a new page: the column titles and the
+    // headers of the `openGroups` outer groups repeat above it, but not those carried along; this
+    // page's footer shows the rows left on it.
+    void carry(const Mark &from, int openGroups)
+    {
+        const Mark start = from; // `from` itself moves along
+        const int page = m_currentIndex;
         std::vector<Item> &items = m_current->items;
-        const auto first = items.begin() + std::ptrdiff_t(m_lastRows.item);
+        const auto first = items.begin() + std::ptrdiff_t(start.item);
         std::vector<Item> taken(std::make_move_iterator(first),
                                 std::make_move_iterator(items.end()));
         items.erase(first, items.end());
         const std::vector<int> rows = m_cursor.rows();
-        m_rowsOnPage = m_lastRows.rowsBefore; // the page footer shows the rows that stay
-        m_y = m_lastRows.y;
-        // The next page carries the rows again: the column titles and the headers that stood above
-        // them repeat, but not those taken along.
+        const double moved = m_y - start.y;
+        m_rowsOnPage = start.rowsBefore;
+        m_y = start.y;
         const Phase phase = m_phase;
-        const int openGroups = m_openGroups;
+        const int openGroupsNow = m_openGroups;
         const bool inDetails = m_inDetails;
         m_phase = Phase::Rows;
-        m_openGroups = m_lastRows.openGroups;
-        m_inDetails = m_lastRows.inDetails;
+        m_openGroups = openGroups;
+        m_inDetails = start.inDetails;
         newPage();
         m_phase = phase;
-        m_openGroups = openGroups;
+        m_openGroups = openGroupsNow;
         m_inDetails = inDetails;
-        const double shift = m_y - m_lastRows.y;
-        m_lastRows.page = m_currentIndex;
-        m_lastRows.item = m_current->items.size();
-        m_lastRows.y = m_y;
+        const double shift = m_y - start.y;
+        const std::size_t base = m_current->items.size();
+        for (Mark *mark : {&m_lastRows, &m_kept}) {
+            if (mark->page == page && mark->item >= start.item) {
+                mark->page = m_currentIndex;
+                mark->item = mark->item - start.item + base;
+                mark->y += shift;
+            }
+        }
         for (Item &item : taken) {
             item.rect.translate(0, shift);
             for (TextLine &line : item.lines)
@@ -473,7 +550,6 @@ private:
         }
         m_y += moved;
         m_rowsOnPage = rows;
-        return true;
     }
 
     // A band taller than a whole page: what does not fit is cut and marked, never dropped
@@ -590,15 +666,9 @@ private:
     // Whether the next page starts a new page numbering section.
     bool m_sectionStartsOnNewPage = false;
     // Where the last rows placed begin, taken to the next page with a closing band.
-    struct LastRows
-    {
-        int page = -1;
-        std::size_t item = 0;
-        double y = 0;
-        std::vector<int> rowsBefore; // the rows of the band placed before them
-        int openGroups = 0; // the groups whose headers stood above them
-        bool inDetails = false; // detail rows, below their header
-    } m_lastRows;
+    Mark m_lastRows;
+    // Where the bands kept with the next one begin, while the last band placed is one of them.
+    Mark m_kept;
     bool m_leadingHeader = false; // the last band placed heads rows still to come
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,

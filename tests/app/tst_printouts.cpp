@@ -1,7 +1,8 @@
 // The card and the short list as a technician reads them: values outside their limits marked and
-// explained, what was not recorded said so, counts that mean what their labels say, and the
-// parties' addresses written as Czech and Slovak letters write them. Each job runs through the
-// real print command into a PDF, read back with the usual PDF tools.
+// explained, what was not recorded said so, counts that mean what their labels say, the
+// parties' addresses written as Czech and Slovak letters write them, and (the protocol too) what
+// belongs together kept on one page. Each job runs through the real print command into a PDF,
+// read back with the usual PDF tools.
 
 #include "apptestfixture.h"
 #include "printtestsupport.h"
@@ -178,6 +179,28 @@ const HeatingAppliance HeatingAppliances[] = {
     {"Kotel", 12000, "RozdilProud", 10.5},
     {"Fén", 2000, "NahradUnikProud", 5.0},
 };
+
+// A note of `n` sentences as technicians write them.
+QString sentences(int n)
+{
+    return QStringLiteral("Kabel je u vidlice poškozený a izolace je na dvou místech natržená, "
+                          "nutno vyměnit. ")
+        .repeated(n)
+        .trimmed();
+}
+
+// The lines of a page that carry text, without its footer.
+QStringList bodyLines(const QString &page)
+{
+    static const QRegularExpression footer(QStringLiteral("\\d+ z \\d+\\s*$"));
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !line.contains(footer))
+            lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TstPrintouts : public QObject
@@ -615,6 +638,143 @@ private slots:
                                 .arg(start->x)
                                 .arg(nextLine)
                                 .arg(next->x)));
+    }
+
+    // On the card the records' table heading never ends a page without a record under it, and
+    // a record's note goes to the next page with its record: under the column titles of every
+    // page stands a record's row, never a note. Every record is printed once, in order.
+    void cardRowsStayWithTheirHeadingAndNotes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("longest"); // letters of a record's note, from 40
+        QTest::addColumn<int>("fromSentences"); // of the appliance's note
+        QTest::addColumn<int>("toSentences");
+        for (const QString &language : QStringList {"Czech", "Slovak"}) {
+            QTest::addRow("%s, 120 records with notes", qPrintable(language))
+                << language << 120 << 250 << 1 << 1;
+            QTest::addRow("%s, notes of several lines", qPrintable(language))
+                << language << 60 << 700 << 1 << 1;
+            QTest::addRow("%s, heading at the foot of page 1", qPrintable(language))
+                << language << 3 << 250 << 84 << 92;
+        }
+    }
+    void cardRowsStayWithTheirHeadingAndNotes()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, records);
+        QFETCH(int, longest);
+        QFETCH(int, fromSentences);
+        QFETCH(int, toSentences);
+        if (!missingTool({"pdftotext"}).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Printout f;
+        AppFixture &app = f.app;
+        addAppliance(app, {{"Nazev", "Vrtačka"}, {"TridaOchrany", "I."}});
+        const QString words = sentences(10);
+        quint32 seed = 7;
+        auto noteOf = [&] {
+            seed = seed * 1103515245u + 12345u;
+            return words.left(40 + int((seed >> 8) % quint32(longest - 39))).trimmed();
+        };
+        for (int i = 0; i < records; ++i) {
+            Fields fields {{"Datum", QDate(2000, 1, 5).addMonths(i).toString(Qt::ISODate)},
+                           {"IzOdpor", 250},
+                           {"CelkoveHodnoceni", 1},
+                           {"PznKProhlidce", noteOf()}};
+            if (i % 2)
+                fields.append({"PznZkouskaChodu", noteOf()});
+            addMeasurement(app, fields);
+        }
+        static const QRegularExpression record(
+            QStringLiteral("^\\s*(\\d+)\\s+\\d{1,2}\\. \\d{1,2}\\. \\d{4}\\s"));
+        for (int n = fromSentences; n <= toSentences; ++n) {
+            dataset::MemTable *appliances = f.w->MemSpotrebice;
+            appliances->edit();
+            appliances->setValue(QStringLiteral("Poznamka"), sentences(n));
+            f.w->ZapsatSpotrebic();
+            print(app, "Akce_Tisk2", language);
+            QList<int> numbers;
+            const QStringList pages = pdfPageTexts(PdfName);
+            for (qsizetype p = 0; p < pages.size(); ++p) {
+                const QStringList lines = bodyLines(pages[p]);
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (const QRegularExpressionMatch m = record.match(lines[i]); m.hasMatch())
+                        numbers << m.captured(1).toInt();
+                    // The column titles end with the units' line.
+                    if (!lines[i].trimmed().startsWith(QStringLiteral("MΩ")))
+                        continue;
+                    QVERIFY2(record.match(lines.value(i + 1)).hasMatch(),
+                             qPrintable(QStringLiteral("%1 sentences, page %2:\n%3")
+                                            .arg(n)
+                                            .arg(p + 1)
+                                            .arg(pages[p])));
+                }
+            }
+            QCOMPARE(numbers.size(), records);
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                QCOMPARE(numbers[i], int(i + 1));
+        }
+    }
+
+    // On the protocol a numbered section heading never ends a page, nor does the result of the
+    // inspection or of the run test without the start of its note, whatever the length of the
+    // appliance's note or of the results' notes.
+    void protocolHeadingsAndResultsStayWithWhatFollows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("note"); // the field whose length is swept
+        QTest::addColumn<int>("fromSentences");
+        QTest::addColumn<int>("toSentences");
+        for (const QString &language : QStringList {"Czech", "Slovak"}) {
+            QTest::addRow("%s, appliance's note", qPrintable(language))
+                << language << "Poznamka" << 36 << 46;
+            QTest::addRow("%s, results' notes", qPrintable(language))
+                << language << "PznKProhlidce" << 28 << 38;
+        }
+    }
+    void protocolHeadingsAndResultsStayWithWhatFollows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, note);
+        QFETCH(int, fromSentences);
+        QFETCH(int, toSentences);
+        if (!missingTool({"pdftotext"}).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Printout f;
+        AppFixture &app = f.app;
+        addAppliance(app, {{"Nazev", "Vrtačka"}, {"TridaOchrany", "I."}});
+        addMeasurement(app,
+                       {{"Datum", "2026-03-07"},
+                        {"IzOdpor", 250},
+                        {"Prohlidka", 0},
+                        {"ZkouskaChodu", 0},
+                        {"CelkoveHodnoceni", 0}});
+        static const QRegularExpression heading(QStringLiteral("^\\s*[1-5]\\. \\w"));
+        for (int n = fromSentences; n <= toSentences; ++n) {
+            const bool results = note == QLatin1String("PznKProhlidce");
+            dataset::MemTable *appliances = f.w->MemSpotrebice;
+            appliances->edit();
+            appliances->setValue(QStringLiteral("Poznamka"), results ? QString() : sentences(n));
+            f.w->ZapsatSpotrebic();
+            dataset::MemTable *records = f.w->MemMereni;
+            records->edit();
+            for (const QString &field : QStringList {"PznKProhlidce", "PznZkouskaChodu"})
+                records->setValue(field, results ? sentences(n) : QStringLiteral("Kryt prasklý."));
+            f.w->ZapsatMereni();
+            print(app, "Akce_Tisk1", language);
+            const QStringList pages = pdfPageTexts(PdfName);
+            QVERIFY(!pages.isEmpty());
+            for (qsizetype p = 0; p + 1 < pages.size(); ++p) {
+                const QStringList lines = bodyLines(pages[p]);
+                QVERIFY(!lines.isEmpty());
+                const QString &last = lines.last();
+                const QString why
+                    = QStringLiteral("%1 sentences, page %2:\n%3").arg(n).arg(p + 1).arg(pages[p]);
+                QVERIFY2(!heading.match(last).hasMatch(), qPrintable(why));
+                QVERIFY2(!last.contains(QStringLiteral("nevyhovuje")), qPrintable(why));
+            }
+        }
     }
 
 private:

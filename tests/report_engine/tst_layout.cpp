@@ -1064,7 +1064,8 @@ private slots:
         QCOMPARE(seen, numberedLines(40).split('\n'));
     }
 
-    // A group's total and the summary never start a page alone: the last row goes along.
+    // A group's total, a detail footer and the summary never start a page alone: the last row
+    // goes along, and the page it leaves names in its footer the last row that stays there.
     void closingBandsTakeTheLastRowAlong_data()
     {
         QTest::addColumn<QByteArray>("bands");
@@ -1086,6 +1087,21 @@ private slots:
                 + text("Podpis", 0, 10) + "</band>"
             << QStringList {"Seznam", "R1", "R2", "R3", "R4", "R5", "R6"}
             << QStringList {"Seznam", "R7", "Celkem 7", "Podpis"};
+        QTest::newRow("detail footer")
+            << row
+                + "<band type=\"detailData\" dataset=\"frxDBDataset2\" height=\"10\" "
+                  "masterField=\"Id\" detailField=\"Spotrebic_id\">"
+                + text("[frxDBDataset2.\"Datum\"]", 0, 10)
+                + "</band><band type=\"detailFooter\" height=\"10\">"
+                + text("Záznamů [COUNT()]", 0, 10) + "</band>"
+            << QStringList {"R1", "D1", "D2", "D3", "D4", "D5", "D6"}
+            << QStringList {"D7", "Záznamů 7", "R2", "R3", "R4", "R5", "R6", "R7"};
+        QTest::newRow("summary under a page footer")
+            << row + "<band type=\"reportSummary\" height=\"10\">" + text("Celkem [COUNT()]", 0, 10)
+                + "</band><band type=\"pageFooter\" height=\"10\">"
+                + text("F [frxDBDataset1.\"Nazev\"]", 0, 10) + "</band>"
+            << QStringList {"R1", "R2", "R3", "R4", "R5", "R6", "F R6"}
+            << QStringList {"R7", "Celkem 7", "F R7"};
     }
     void closingBandsTakeTheLastRowAlong()
     {
@@ -1093,14 +1109,85 @@ private slots:
         QFETCH(QStringList, firstPageEnd);
         QFETCH(QStringList, secondPage);
         QList<QVariantList> rows;
-        for (int i = 1; i <= 7; ++i)
+        QList<QVariantList> records; // of the first row only
+        for (int i = 1; i <= 7; ++i) {
             rows.append({i, "A", QStringLiteral("R%1").arg(i), 1});
-        Data data(rows, {});
+            records.append({1, QStringLiteral("D%1").arg(i)});
+        }
+        Data data(rows, records);
         const auto laid = layOut(page(bands), data);
         const QList<QStringList> pages = pageTexts(laid->document());
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[0], firstPageEnd);
         QCOMPARE(pages[1], secondPage);
+    }
+
+    // A band kept with the next one goes to the next page with it (or with its first part) when
+    // that one does not fit below it; so does a chain of them, unless it is too tall for a page.
+    // The headers that repeat on a new page are not printed twice, and the page left behind
+    // names in its footer the last row that stays there.
+    void keptBandsGoWithTheNext_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QStringList>("pages"); // the texts of each page
+        auto band = [](const QByteArray &type, double height, const QByteArray &content,
+                       const QByteArray &extra = {}) {
+            return "<band type=\"" + type + "\" height=\"" + QByteArray::number(height) + "\" "
+                + extra + ">" + text(content, 0, height) + "</band>";
+        };
+        auto title = [&](double height) { return band("reportTitle", height, "Titul"); };
+        const QByteArray keep = "keepWithNext=\"1\"";
+        const QByteArray master = "dataset=\"frxDBDataset1\"";
+        const QByteArray details
+            = "dataset=\"frxDBDataset2\" masterField=\"Id\" detailField=\"Spotrebic_id\"";
+        QTest::newRow("heading at the foot of a page goes with its first row") << title(65)
+                + band("masterData", 10, "Nadpis", master + " " + keep)
+                + band("child", 10, "Řádek") << QStringList {"Titul", "Nadpis, Řádek"};
+        QTest::newRow("heading stays above the first lines of a text that breaks")
+            << title(55) + band("masterData", 10, "Nadpis", master + " " + keep)
+                + "<band type=\"child\" height=\"5\">" + text(numberedLines(8).toUtf8()) + "</band>"
+            << QStringList {"Titul, Nadpis, řádek 1|řádek 2|řádek 3",
+                            "řádek 4|řádek 5|řádek 6|řádek 7|řádek 8"};
+        QTest::newRow("chain whose last band does not fit") << title(55)
+                + band("masterData", 10, "H1", master + " " + keep) + band("child", 10, "H2", keep)
+                + band("child", 10, "Řádek") << QStringList {"Titul", "H1, H2, Řádek"};
+        QTest::newRow("chain whose kept band does not fit") << title(62)
+                + band("masterData", 10, "H1", master + " " + keep) + band("child", 10, "H2", keep)
+                + band("child", 10, "Řádek") << QStringList {"Titul", "H1, H2, Řádek"};
+        QTest::newRow("chain taller than a page") << title(20)
+                + band("masterData", 30, "H1", master + " " + keep) + band("child", 30, "H2", keep)
+                + band("child", 30, "H3", keep)
+                + band("child", 10, "Řádek") << QStringList {"Titul, H1, H2", "H3, Řádek"};
+        QTest::newRow("detail header goes with the first record, printed once")
+            << title(60) + band("masterData", 10, "[frxDBDataset1.\"Nazev\"]", master)
+                + band("detailHeader", 10, "Datum", "repeatOnNewPage=\"1\" " + keep)
+                + band("detailData", 10, "[frxDBDataset2.\"Datum\"]", details + " keepWhole=\"1\"")
+            << QStringList {"Titul, Vrtačka", "Datum, D1, D2, D3, D4, D5, D6, D7"};
+        QTest::newRow("record goes with its note under the repeated header")
+            << band("masterData", 5, "[frxDBDataset1.\"Nazev\"]", master)
+                + band("detailHeader", 10, "Datum", "repeatOnNewPage=\"1\"")
+                + band("detailData", 10, "[frxDBDataset2.\"Datum\"]", details + " " + keep)
+                + band("child", 10, "Pozn. [frxDBDataset2.\"Datum\"]", "keepWhole=\"1\"")
+                + band("pageFooter", 10, "F [frxDBDataset2.\"Datum\"]")
+            << QStringList {"Vrtačka, Datum, D1, Pozn. D1, D2, Pozn. D2, F D2",
+                            "Datum, D3, Pozn. D3, D4, Pozn. D4, D5, Pozn. D5, F D5",
+                            "Datum, D6, Pozn. D6, D7, Pozn. D7, F D7"};
+    }
+    void keptBandsGoWithTheNext()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QStringList, pages);
+        QList<QVariantList> records;
+        for (int i = 1; i <= 7; ++i)
+            records.append({1, QStringLiteral("D%1").arg(i)});
+        Data data({{1, "A", "Vrtačka", 1}}, records);
+        const auto laid = layOut(page(bands), data);
+        const Document &doc = laid->document();
+        QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+        QStringList laidOut;
+        for (const QStringList &texts : pageTexts(doc))
+            laidOut << texts.join(", ");
+        QCOMPARE(laidOut, pages);
     }
 
     // A group of one row goes to the next page whole with its total: the header taken along is
