@@ -49,6 +49,27 @@ public:
                 widget->hide();
         }
     }
+
+    // On "Tisk" Qt's dialog asks the service about the chosen printer, three requests that
+    // would each wait a minute for a service that has hung since the dialog opened. It is asked
+    // briefly first; one that does not answer is not asked at all, and the dialog closes.
+    void accept() override
+    {
+        if (handsJobToService(*printer()) && !printServiceAnswers(&m_silence)) {
+            m_serviceSilent = true;
+            QDialog::accept();
+            return;
+        }
+        QPrintDialog::accept();
+    }
+
+    // Whether "Tisk" found the print service silent, and where it was asked and why it failed.
+    bool serviceSilent() const { return m_serviceSilent; }
+    QString silence() const { return m_silence; }
+
+private:
+    bool m_serviceSilent = false;
+    QString m_silence;
 };
 
 } // namespace
@@ -211,11 +232,35 @@ bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int 
             return false;
         }
     }
-    if (runForm(makePrintDialog(printer, doc.pageCount(), parent), [](QDialog &, int) {})
-        != ModalResult::Ok)
+    int chosen = ModalResult::Cancel;
+    std::optional<QString> silence;
+    {
+        // Qt's dialog asks the service on libcups' own connection (for a printer chosen anew, and
+        // again on "Tisk" should the service hang just after it was asked there), and would wait
+        // a minute for each answer of a service that has hung: it waits as long as the program.
+        std::optional<ServiceWaitWatch> watch;
+        if (handsJobToService(printer))
+            watch.emplace(waitingAsLongAsAsked());
+        chosen = runForm(makePrintDialog(printer, doc.pageCount(), parent),
+                         [&silence](QDialog &form, int) {
+                             const auto &dialog = static_cast<const ReportPrintDialog &>(form);
+                             if (dialog.serviceSilent())
+                                 silence = dialog.silence();
+                         });
+        if (!silence && watch && watch->givenUp())
+            silence = QString();
+    }
+    if (chosen != ModalResult::Ok)
         return false;
-    QString error;
     PrintServiceVerdict verdict;
+    // The dialog has not made the printer what was chosen without the service's answers.
+    if (silence) {
+        verdict = serviceSilentVerdict(printer, *silence);
+        ShowWarning(tr("Print"), tr("The report could not be printed."), verdict.text,
+                    verdict.details);
+        return false;
+    }
+    QString error;
     RunProgress progress(tr("Print"), parent);
     const QString handingOver = tr("The print service is taking the job…");
     if (!printPages(

@@ -30,14 +30,14 @@ std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount,
 // Shows the print dialog (through the dialog seam as a form named "PrintDialog": printer,
 // copies, page range) and prints the chosen pages on `printer`. Where the printer does not
 // write to a file, shows a message instead when the print service does not answer within a few
-// seconds (asked before the dialog and again before printing) or no printer is installed. While
-// printing, a progress window (see RunProgress) lets the user stop; a job stopped so never
-// reaches the printer. While a print service is slow to take the job, the windows stay alive and
-// the progress window's "Zrušit" stops the waiting (a message says the job may be printed
-// anyway). Returns true when the pages were printed or queued; false when cancelled, stopped
-// or failed, also when the print service refused the job (the failure is shown as a message,
-// the service's own words in its details). A job queued on a stopped printer is said after the
-// print.
+// seconds (asked before the dialog, on its "Tisk" and again before printing; the dialog's own
+// requests wait no longer) or no printer is installed. While printing, a progress window (see
+// RunProgress) lets the user stop; a job stopped so never reaches the printer. While a print
+// service is slow to take the job, the windows stay alive and the progress window's "Zrušit" stops
+// the waiting (a message says the job may be printed anyway). Returns true when the pages were
+// printed or queued; false when cancelled, stopped or failed, also when the print service refused
+// the job (the failure is shown as a message, the service's own words in its details). A job queued
+// on a stopped printer is said after the print.
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent = nullptr,
                    int currentPage = 0);
 

@@ -2,12 +2,14 @@
 
 #include "translations.h"
 
+#include <QElapsedTimer>
 #include <QPrintEngine>
 #include <QPrinter>
 
 #include <cerrno>
 #include <cstring>
 #include <cups/cups.h>
+#include <memory>
 
 // libcups' connection of this thread for CUPS_HTTP_DEFAULT, made when missing; exported by
 // libcups but not declared in its public headers.
@@ -22,7 +24,7 @@ const int AnswerTimeoutMs = 3000;
 // Qt's CUPS engine takes the job's options for the service (name, value, ...) under this key.
 const auto ServiceOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 const QString HoldOption = QStringLiteral("job-hold-until");
-const double WaitingStepSeconds = 0.1;
+const int WaitingStepMs = 100;
 const double DefaultWaitSeconds = 60.0;
 
 QString fromService(const char *text)
@@ -61,6 +63,20 @@ PrintServiceVerdict stoppedPrinterVerdict(const QPrinter &printer)
     return verdict;
 }
 
+// Where libcups asks the service (it has parsed CUPS_SERVER: a socket path, or a host with an
+// optional port), as the details of a message name it.
+QString serviceAddress()
+{
+    const char *server = cupsServer();
+    return server[0] == '/' ? fromService(server)
+                            : QStringLiteral("%1:%2").arg(fromService(server)).arg(ippPort());
+}
+
+QString timedOut()
+{
+    return QStringLiteral("%1: %2").arg(serviceAddress(), fromService(strerror(ETIMEDOUT)));
+}
+
 } // namespace
 
 bool handsJobToService(const QPrinter &printer)
@@ -72,16 +88,12 @@ bool handsJobToService(const QPrinter &printer)
 
 bool printServiceAnswers(QString *details)
 {
-    // libcups has parsed CUPS_SERVER (a socket path, or a host with an optional port).
-    const char *server = cupsServer();
-    const QString where = server[0] == '/'
-        ? fromService(server)
-        : QStringLiteral("%1:%2").arg(fromService(server)).arg(ippPort());
-    http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 AnswerTimeoutMs, nullptr);
     if (!http) {
+        const int error = errno;
         if (details)
-            *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(errno)));
+            *details = QStringLiteral("%1: %2").arg(serviceAddress(), fromService(strerror(error)));
         return false;
     }
     // A hung service still takes connections (the system queues them for it), so only an answer
@@ -96,7 +108,7 @@ bool printServiceAnswers(QString *details)
     ippDelete(response);
     httpClose(http);
     if (!answered && details)
-        *details = QStringLiteral("%1: %2").arg(where, fromService(strerror(ETIMEDOUT)));
+        *details = timedOut();
     return answered;
 }
 
@@ -131,7 +143,7 @@ PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
     QString details;
     if (!handsJobToService(printer) || printServiceAnswers(&details))
         return {};
-    return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, details, printer.printerName());
+    return serviceSilentVerdict(printer, details);
 }
 
 void holdJob(QPrinter &printer)
@@ -174,7 +186,7 @@ ServiceWaitWatch::ServiceWaitWatch(std::function<bool()> waiting) : m_waiting(st
 {
     if (http_t *http = _cupsConnect())
         httpSetTimeout(
-            http, WaitingStepSeconds,
+            http, WaitingStepMs / 1000.0,
             [](http_t *, void *watch) {
                 return static_cast<ServiceWaitWatch *>(watch)->keepWaiting() ? 1 : 0;
             },
@@ -194,6 +206,29 @@ bool ServiceWaitWatch::keepWaiting()
     if (!m_givenUp && !m_waiting())
         m_givenUp = true;
     return !m_givenUp;
+}
+
+std::function<bool()> waitingAsLongAsAsked()
+{
+    // Called every tenth of a second of one wait; a longer pause means another request.
+    struct Clock
+    {
+        QElapsedTimer waiting;
+        QElapsedTimer sinceCalled;
+    };
+    auto clock = std::make_shared<Clock>();
+    return [clock] {
+        if (!clock->sinceCalled.isValid() || clock->sinceCalled.elapsed() > 2 * WaitingStepMs)
+            clock->waiting.start();
+        clock->sinceCalled.start();
+        return clock->waiting.elapsed() + WaitingStepMs < AnswerTimeoutMs;
+    };
+}
+
+PrintServiceVerdict serviceSilentVerdict(const QPrinter &printer, const QString &details)
+{
+    return verdictFor(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                      details.isEmpty() ? timedOut() : details, printer.printerName());
 }
 
 PrintServiceVerdict printJobVerdict(const QPrinter &printer)

@@ -65,6 +65,16 @@ private:
     bool m_givenUp = false;
 };
 
+// The waiting for a ServiceWaitWatch that waits for each answer as long as printServiceAnswers
+// does: a request the service has not answered within a few seconds is given up, and with it,
+// while the watch lives, every later one as soon as libcups lets it (about a second each: it
+// waits that long, uncalled back, for the service to take a request).
+std::function<bool()> waitingAsLongAsAsked();
+
+// Refused for `printer` because the print service does not answer; `details` say where it was
+// asked and why it failed (by default: it did not answer in time, as for a watch that gave up).
+PrintServiceVerdict serviceSilentVerdict(const QPrinter &printer, const QString &details = {});
+
 // The message for a job the service answered with `ippStatus` (an IPP status code).
 PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
                                const QString &printerName);

@@ -5,10 +5,14 @@
 #include "utilities/dialogseam.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -19,10 +23,21 @@
 #include <csignal>
 #include <cups/cups.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
 using namespace report;
+
+namespace {
+// When the service hangs.
+enum class Hang {
+    BeforePrinting,
+    InDialog, // the dialog is answered through the seam: Qt's dialog asks nothing more
+    InDialogThenTisk // the dialog is shown, and "Tisk" makes Qt's dialog ask the service
+};
+} // namespace
+Q_DECLARE_METATYPE(Hang)
 
 namespace {
 
@@ -171,15 +186,16 @@ private:
     QProcess m_process;
 };
 
-// Wakes a hung service after a minute whatever happens, so that a print that waits for it ends
-// (and fails its test) instead of holding the test program until it is killed.
+// Wakes a hung service after `seconds` (a minute) whatever happens, so that a print that waits
+// for it ends (and fails its test) instead of holding the test program until it is killed.
 class WakeLater
 {
 public:
-    explicit WakeLater(PrintService &service)
-        : m_thread([this, &service] {
+    explicit WakeLater(PrintService &service, int seconds = 60)
+        : m_thread([this, &service, seconds] {
             std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_finished; }))
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds),
+                                 [this] { return m_finished; }))
                 service.wake();
         })
     { }
@@ -242,6 +258,31 @@ struct Answering
         return found;
     }
 };
+
+// Shows the print dialog as it is (not answered through the seam) and, once it is open, runs
+// `whileOpen` and presses "Tisk", as the user does.
+void pressTiskWhenShown(const std::function<void()> &whileOpen)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, whileOpen] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("PrintDialog"))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        whileOpen();
+        QPointer<QDialog> guard(dialog);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        for (QAbstractButton *button : buttons ? buttons->buttons() : QList<QAbstractButton *>()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->click();
+        }
+        // Without its button the test fails, but does not hang.
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer->start(5);
+}
 
 // The folder of the test's print service; CUPS_SERVER names its socket for the whole run.
 QTemporaryDir &serviceRoot()
@@ -337,6 +378,7 @@ private slots:
     void slowHandOver();
     void hungService_data();
     void hungService();
+    void requestsWaitAsLongAsAsked();
 
 private:
     std::unique_ptr<PrintService> m_service;
@@ -568,7 +610,7 @@ void TestPrintQueue::slowHandOver()
 void TestPrintQueue::hungService_data()
 {
     QTest::addColumn<bool>("overTcp");
-    QTest::addColumn<bool>("hangInDialog");
+    QTest::addColumn<Hang>("hang");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
@@ -577,31 +619,44 @@ void TestPrintQueue::hungService_data()
         = QStringLiteral("Sestavu nelze vytisknout, protože tisková služba systému neodpovídá.");
     for (const bool overTcp : {false, true}) {
         const char *address = overTcp ? "host and port" : "socket";
-        QTest::addRow("%s, hung before printing", address) << overTcp << false << silent << cannot;
+        QTest::addRow("%s, hung before printing", address)
+            << overTcp << Hang::BeforePrinting << silent << cannot;
         QTest::addRow("%s, hung while the print dialog is open", address)
-            << overTcp << true << NotPrinted << silent;
+            << overTcp << Hang::InDialog << NotPrinted << silent;
+        QTest::addRow("%s, hung while the print dialog is open, Tisk pressed", address)
+            << overTcp << Hang::InDialogThenTisk << NotPrinted << silent;
     }
 }
 
 // A hung service is told within seconds (libcups alone waits a minute for each of its many
-// requests), through a socket path and through host:port alike.
+// requests, Qt's print dialog three times on "Tisk"), through a socket path and through
+// host:port alike. The service wakes after 10 s: a print that waited for it so long goes out.
 void TestPrintQueue::hungService()
 {
     QFETCH(bool, overTcp);
-    QFETCH(bool, hangInDialog);
+    QFETCH(Hang, hang);
     QFETCH(QString, title);
     QFETCH(QString, text);
 
     const ServerAddress address(overTcp ? m_service->hostAndPort() : QString());
     const Document doc = sampleDocument();
-    Answering answers([&] {
-        if (hangInDialog)
+    // The shown dialog passes the seam unanswered; what follows it is answered.
+    std::optional<Answering> answers;
+    if (hang == Hang::InDialogThenTisk) {
+        pressTiskWhenShown([&] {
             m_service->hang();
-    });
+            answers.emplace();
+        });
+    } else {
+        answers.emplace([&] {
+            if (hang == Hang::InDialog)
+                m_service->hang();
+        });
+    }
     bool printed = true;
     {
-        const WakeLater wake(*m_service);
-        if (hangInDialog) {
+        const WakeLater wake(*m_service, 10);
+        if (hang != Hang::BeforePrinting) {
             QPrinter printer(QPrinter::HighResolution);
             printer.setPrinterName(Queue);
             QCOMPARE(printer.printerName(), Queue);
@@ -613,7 +668,8 @@ void TestPrintQueue::hungService()
     }
     m_service->wake();
     QVERIFY(!printed);
-    const QList<DialogRequest> messages = answers.messages();
+    QVERIFY(answers);
+    const QList<DialogRequest> messages = answers->messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].caption, QStringLiteral("Tisk"));
     QCOMPARE(messages[0].title, title);
@@ -622,6 +678,31 @@ void TestPrintQueue::hungService()
     const QString where = overTcp ? m_service->hostAndPort() : m_service->socket();
     QVERIFY2(messages[0].expandedText.contains(where), qPrintable(messages[0].expandedText));
     QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
+}
+
+// Requests on libcups' own connection (the print dialog's) to a service that hangs: the first
+// is given up after a few seconds, later ones sooner. The service wakes after 10 s: a request
+// that waited for it so long is answered.
+void TestPrintQueue::requestsWaitAsLongAsAsked()
+{
+    const QByteArray queue = Queue.toLocal8Bit();
+    const ServiceWaitWatch watch(waitingAsLongAsAsked());
+    // A service that answers is waited for.
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    QVERIFY(dest);
+    cupsFreeDests(1, dest);
+    QVERIFY(!watch.givenUp());
+
+    for (int request = 0; request < 2; ++request) {
+        m_service->hang();
+        {
+            const WakeLater wake(*m_service, 10);
+            dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        }
+        m_service->wake();
+        QVERIFY2(!dest, qPrintable(QStringLiteral("request %1 was answered").arg(request)));
+        QVERIFY(watch.givenUp());
+    }
 }
 
 int main(int argc, char *argv[])
