@@ -84,13 +84,14 @@ QString argumentsText(int n)
 }
 
 // The index of the n-th comma-separated part: 1 is the first, -1 the last; 0 and anything past
-// either end fall outside [0, count).
+// either end fall outside [0, count). Compared, never negated: the smallest qint64 has no
+// negative.
 qsizetype partIndex(qint64 n, qsizetype count)
 {
     if (n >= 1)
         return n <= count ? qsizetype(n - 1) : count;
     if (n <= -1)
-        return -n <= count ? qsizetype(count + n) : -1;
+        return n >= -qint64(count) ? qsizetype(count + n) : -1;
     return -1;
 }
 
@@ -1088,15 +1089,19 @@ private:
         }
         case F::Parts: {
             // A run of parts joined again, e.g. a name that carries its own title after a comma
-            // ("Ing. Jan Dvořák, Ph.D.") before the role and the certificate.
+            // ("Ing. Jan Dvořák, Ph.D.") before the role and the certificate. Empty parts (a
+            // doubled comma, a field left empty) are left out, so the run has no stray commas.
             const QStringList parts = textArgument(node, 0).split(QLatin1Char(','));
             const qsizetype from
                 = std::max<qsizetype>(0, partIndex(wholeNumber(argument(node, 1)), parts.size()));
             const qsizetype to = std::min<qsizetype>(
                 parts.size() - 1, partIndex(wholeNumber(argument(node, 2)), parts.size()));
             QStringList run;
-            for (qsizetype i = from; i <= to; ++i)
-                run.append(parts.at(i).trimmed());
+            for (qsizetype i = from; i <= to; ++i) {
+                const QString part = parts.at(i).trimmed();
+                if (!part.isEmpty())
+                    run.append(part);
+            }
             return run.join(QStringLiteral(", "));
         }
         case F::PartCount: {

@@ -26,9 +26,10 @@
 // Functions: IIF(c, a, b) (evaluates only the chosen branch), SUM, MIN, MAX, AVG (expr[, band];
 // skip nulls), COUNT([band]), COUNTIF(c[, band]), FORMAT(v, 'pattern'), DATESTR(v), TRIM, UPPER,
 // LOWER, LEN, COPY(text, from1, count), STR(v), ISNULL(v) (null only), EMPTY(v) (null or blank
-// text), PART(text, n) (the n-th of its comma-separated parts, trimmed; '' past the last),
-// PARTCOUNT(text) (0 for a blank text), CEIL(v) (the next whole number up). Sources longer
-// than maxSourceLength or nested deeper than maxNesting are refused.
+// text), PART(text, n) (the n-th of its comma-separated parts, trimmed, a negative n counting
+// from the end; '' past either end), PARTS(text, from, to) (the non-empty parts of that range
+// joined with ", "), PARTCOUNT(text) (0 for a blank text), CEIL(v) (the next whole number up).
+// Sources longer than maxSourceLength or nested deeper than maxNesting are refused.
 namespace report {
 
 inline constexpr int maxSourceLength = 10000;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -99,6 +100,21 @@ inline QStringList pdfPageTexts(const QString &pdf)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// A pattern for a printed text whose marks " !" are found with or without their space: a narrow
+// cell shrunk to fit prints "1!".
+inline QString markedPattern(const QString &text)
+{
+    QStringList pieces = text.split(QStringLiteral(" !"));
+    for (QString &piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    return pieces.join(QStringLiteral(" ?!"));
+}
+
+inline bool printedIn(const QString &page, const QString &text)
+{
+    return page.contains(QRegularExpression(markedPattern(text)));
 }
 
 } // namespace printtest

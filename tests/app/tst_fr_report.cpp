@@ -752,9 +752,9 @@ private slots:
         QCOMPARE(pageTexts.size(), pages);
         const QString whole = pageTexts.join(QLatin1Char('\n'));
         for (const QString &t : texts)
-            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(printedIn(whole, t), qPrintable(t + "\n" + whole));
         for (const QString &t : absent)
-            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(!printedIn(whole, t), qPrintable(t + "\n" + whole));
         // No unit after a dash: an empty value stands alone.
         static const QRegularExpression loneUnit(QStringLiteral("—[ \\t]*(V|W|A|m)(?!\\p{L})"));
         QVERIFY2(!whole.contains(loneUnit), qPrintable(whole));
@@ -1371,6 +1371,73 @@ private slots:
                             "Merací prístroj 2: PU 190, v. č. 11873, kalibračný list neuvedený"}
             << QStringList {"Merací prístroj 2: PU 190, 11873"};
 
+        // A part that carries its label is printed as typed, labelled once.
+        const QVariantMap labelled
+            = {{"Datum", "2026-03-07"},
+               {"RevTechnik", "Jan Dvořák, RT, osvědčení č. 5678/2021"},
+               {"MerPristroj", "PU 190, v. č. 11873, kal. list KL-2026/15"},
+               {"MerPristroj2", "Metrel MI 3309, výr. č. 55, kalibrační list č. 7"}};
+        const QStringList doubled
+            = {"osvědčení osvědčení", "v. č. v. č.", "v. č. výr.", "list kal.", "list kalibrační"};
+        QTest::newRow("Czech parts with their labels")
+            << "Czech" << drill << labelled << QVariantMap()
+            << QStringList {"Revizní technik: Jan Dvořák (RT), osvědčení č. 5678/2021",
+                            "Měřicí přístroj: PU 190, v. č. 11873, kal. list KL-2026/15",
+                            "Měřicí přístroj 2: Metrel MI 3309, výr. č. 55, kalibrační list č. 7"}
+            << doubled;
+        const QVariantMap labelledSlovak
+            = {{"Datum", "2026-03-07"},
+               {"RevTechnik", "Ing. Eva Malá, RT, osvedčenie č. 5678/2021"},
+               {"MerPristroj", "PU 190, výr. č. 11873, kalibračný list č. KL-7"},
+               {"MerPristroj2", "PU 190, V. č. 11873, Kal. list KL-2026/15"}};
+        QTest::newRow("Slovak parts with their labels")
+            << "Slovak" << drill << labelledSlovak << QVariantMap()
+            << QStringList {"Revízny technik: Ing. Eva Malá (RT), osvedčenie č. 5678/2021",
+                            "Merací prístroj: PU 190, výr. č. 11873, kalibračný list č. KL-7",
+                            "Merací prístroj 2: PU 190, V. č. 11873, Kal. list KL-2026/15"}
+            << QStringList {"osvedčenie osvedčenie", "v. č. výr.", "v. č. V.", "list kalibračný",
+                            "list Kal."};
+        // "ev. č." is the certificate's label as well; doubled commas and empty parts leave no
+        // commas behind.
+        const QVariantMap registered
+            = {{"Datum", "2026-03-07"},
+               {"RevTechnik", "Ing. Eva Malá,, RT, ev. č. osvědčení 1234/2020"},
+               {"MerPristroj", "PU 190, 11873, KL-1,, platnost do 3/2027"},
+               {"MerPristroj2", "PU 190, , KL-2"}};
+        QTest::newRow("Czech registration number, doubled commas")
+            << "Czech" << drill << registered << QVariantMap()
+            << QStringList {"Revizní technik: Ing. Eva Malá (RT), ev. č. osvědčení 1234/2020",
+                            "Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-1, platnost "
+                            "do 3/2027",
+                            "Měřicí přístroj 2: PU 190, kalibrační list KL-2"}
+            << QStringList {"osvědčení ev.", "v. č. KL", "v. č. ,"};
+        QTest::newRow("Slovak registration number, doubled commas")
+            << "Slovak" << drill << registered << QVariantMap()
+            << QStringList {"Revízny technik: Ing. Eva Malá (RT), ev. č. osvědčení 1234/2020",
+                            "Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-1, platnost "
+                            "do 3/2027",
+                            "Merací prístroj 2: PU 190, kalibračný list KL-2"}
+            << QStringList {"osvedčenie ev.", "v. č. KL", "v. č. ,"};
+        // A name with a comma left after it is signed without it; an instrument of one part
+        // says it has no calibration sheet, one of empty parts (as the program's own dialog
+        // writes an empty one) says nothing was given.
+        const QVariantMap sparseParts = {{"Datum", "2026-03-07"},
+                                         {"RevTechnik", "Ing. X,"},
+                                         {"MerPristroj", "PU 190"},
+                                         {"MerPristroj2", ", , "}};
+        QTest::newRow("Czech empty parts")
+            << "Czech" << drill << sparseParts << QVariantMap()
+            << QStringList {"Revizní technik: Ing. X", "Ing. X Eva Šťastná",
+                            "Měřicí přístroj: PU 190, kalibrační list neuveden",
+                            "Měřicí přístroj 2: —"}
+            << QStringList {"Ing. X,"};
+        QTest::newRow("Slovak empty parts")
+            << "Slovak" << drill << sparseParts << QVariantMap()
+            << QStringList {"Revízny technik: Ing. X", "Ing. X Eva Šťastná",
+                            "Merací prístroj: PU 190, kalibračný list neuvedený",
+                            "Merací prístroj 2: —"}
+            << QStringList {"Ing. X,"};
+
         // An unknown cord length gives no limit of its own: only what is over every cord's
         // limit is marked.
         const auto conductor = [](double ohms) {
@@ -1534,9 +1601,9 @@ private slots:
         const QString whole = lines.join(QLatin1Char('\n'));
         QVERIFY2(!whole.isEmpty() && !whole.contains(QStringLiteral("‹")), qPrintable(whole));
         for (const QString &t : texts)
-            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(printedIn(whole, t), qPrintable(t + "\n" + whole));
         for (const QString &t : absent)
-            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(!printedIn(whole, t), qPrintable(t + "\n" + whole));
         for (const QString &line : lines) {
             QVERIFY2(!line.startsWith(QLatin1Char(',')) && !line.contains(QStringLiteral(", ,"))
                          && !line.contains(QStringLiteral(" ,")),

@@ -32,17 +32,21 @@ struct Word
     QString text;
     double x = 0;
     double y = 0;
+    double height = 0;
 };
 
 QList<Word> words(const QString &pdf)
 {
     const QByteArray out = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out;
-    static const QRegularExpression word(QStringLiteral(
-        "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<Word> result;
     for (auto it = word.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        result.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+        const double top = m.captured(2).toDouble();
+        result.append(
+            {m.captured(4), m.captured(1).toDouble(), top, m.captured(3).toDouble() - top});
     }
     return result;
 }
@@ -109,12 +113,13 @@ void print(AppFixture &app, const char *action, const QString &language)
 
 struct MarkRegister
 {
-    qint32 drill = 0; // class I, cord length not recorded: 0,12 Ω within, then 1,20 Ω out
-    qint32 vacuum = 0; // class II with a protective-conductor value recorded anyway
+    qint32 drill = 0; // class I, cord length not recorded: 0,45 Ω within, then 1,20 Ω out
+    qint32 vacuum = 0; // class II, with a protective-conductor value recorded anyway or without
     qint32 heater = 0; // class I, 10 m cord: 0,35 Ω within its 0,40 Ω
+    qint32 cable = 0; // class I, insulation resistance exactly at its limit of 1 MΩ
 };
 
-MarkRegister fillMarkRegister(AppFixture &app)
+MarkRegister fillMarkRegister(AppFixture &app, bool vacuumConductor)
 {
     MarkRegister r;
     r.drill = addAppliance(
@@ -123,7 +128,7 @@ MarkRegister fillMarkRegister(AppFixture &app)
     addMeasurement(app,
                    {{"Datum", "2025-03-07"},
                     {"IzOdpor", 250},
-                    {"OdporOchrVodice", 0.12},
+                    {"OdporOchrVodice", 0.45},
                     {"CelkoveHodnoceni", 1}});
     addMeasurement(app,
                    {{"Datum", "2026-03-07"},
@@ -136,7 +141,7 @@ MarkRegister fillMarkRegister(AppFixture &app)
     addMeasurement(app,
                    {{"Datum", "2026-02-14"},
                     {"IzOdpor", 300},
-                    {"OdporOchrVodice", 0.15},
+                    {"OdporOchrVodice", vacuumConductor ? QVariant(0.15) : QVariant()},
                     {"CelkoveHodnoceni", 1}});
     r.heater = addAppliance(app,
                             {{"Nazev", "Topidlo"},
@@ -150,6 +155,12 @@ MarkRegister fillMarkRegister(AppFixture &app)
                     {"OdporOchrVodice", 0.35},
                     {"DotykProud", 0.25},
                     {"CelkoveHodnoceni", 1}});
+    r.cable = addAppliance(app,
+                           {{"Nazev", "Prodlužovací kabel"},
+                            {"Budova", "Kancelář"},
+                            {"TridaOchrany", "I."},
+                            {"SkupPouz", "B"}});
+    addMeasurement(app, {{"Datum", "2026-01-21"}, {"IzOdpor", 1.0}, {"CelkoveHodnoceni", 1}});
     return r;
 }
 
@@ -220,64 +231,76 @@ private slots:
     }
 
     // A value outside its limit is printed bold with " !" and a class II/III protective-conductor
-    // value with "*", with one legend for the marks that are there; a value within is plain.
+    // value with "*", with one legend for the marks that are there; a value within is plain, also
+    // one at its limit exactly or within the longest cord's limit when the cord length is unknown.
     void valuesOutsideLimitsAreMarked_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("appliance"); // the card's; the list prints them all
+        QTest::addColumn<bool>("vacuumConductor"); // the class II value recorded
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("absent");
 
         QTest::newRow("Czech card, out of limit, cord length unknown")
             << "Czech"
             << "Akce_Tisk2"
-            << "drill"
-            << QStringList {"1,20 !", "0,12",
+            << "drill" << true
+            << QStringList {"1,20 !", "0,45",
                             "Mimo mezní hodnotu (označeno „!“): odpor ochranného vodiče.",
                             "odpor PE ≤ 0,30–1,00 Ω (délka přívodu neuvedena)"}
-            << QStringList {"0,12 !", "250 !", "přívod do 5 m", "nemá ochranný vodič"};
+            << QStringList {"0,45 !", "250 !", "přívod do 5 m", "nemá ochranný vodič"};
         QTest::newRow("Czech card, class II")
             << "Czech"
             << "Akce_Tisk2"
-            << "vacuum"
+            << "vacuum" << true
             << QStringList {"0,15 *", "Spotřebič třídy ochrany II. nemá ochranný vodič",
                             "odpor PE se neměří"}
             << QStringList {"0,15 !", "Mimo mezní hodnotu"};
         QTest::newRow("Czech card, within limits")
             << "Czech"
             << "Akce_Tisk2"
-            << "heater" << QStringList {"0,35", "0,250", "odpor PE ≤ 0,40 Ω (přívod 10 m)"}
+            << "heater" << true << QStringList {"0,35", "0,250", "odpor PE ≤ 0,40 Ω (přívod 10 m)"}
             << QStringList {"0,35 !", "Mimo mezní hodnotu", "nemá ochranný vodič", "*"};
         QTest::newRow("Slovak card, out of limit")
             << "Slovak"
             << "Akce_Tisk2"
-            << "drill"
+            << "drill" << true
             << QStringList {"1,20 !",
                             "Mimo medznej hodnoty (označené „!“): odpor ochranného vodiča.",
                             "(dĺžka prívodu neuvedená)"}
-            << QStringList {"0,12 !", "prívod do 5 m"};
+            << QStringList {"0,45 !", "prívod do 5 m"};
         // The list shows each appliance's latest record only, with one legend at its end.
         QTest::newRow("Czech list")
             << "Czech"
-            << "Akce_Report3" << QString()
+            << "Akce_Report3" << QString() << true
             << QStringList {"1,20 !", "0,15 *", "0,35",
                             "Mimo mezní hodnotu (označeno „!“): odpor ochranného vodiče.",
                             "Spotřebiče třídy ochrany II. a III. nemají ochranný vodič"}
-            << QStringList {"0,12", "0,35 !", "0,15 !"};
+            << QStringList {"0,45", "0,35 !", "0,15 !", "1 !", "izolační odpor"};
         QTest::newRow("Slovak list")
             << "Slovak"
-            << "Akce_Report3" << QString()
+            << "Akce_Report3" << QString() << true
             << QStringList {"1,20 !", "0,15 *",
                             "Mimo medznej hodnoty (označené „!“): odpor ochranného vodiča.",
                             "Spotrebiče triedy ochrany II. a III. nemajú ochranný vodič"}
-            << QStringList {"0,35 !", "0,15 !"};
+            << QStringList {"0,35 !", "0,15 !", "1 !", "izolačný odpor"};
+        // A class II appliance without a protective-conductor value has nothing to explain.
+        QTest::newRow("Czech list, class II without a protective-conductor value")
+            << "Czech"
+            << "Akce_Report3" << QString() << false << QStringList {"1,20 !"}
+            << QStringList {"*", "nemají ochranný vodič"};
+        QTest::newRow("Slovak list, class II without a protective-conductor value")
+            << "Slovak"
+            << "Akce_Report3" << QString() << false << QStringList {"1,20 !"}
+            << QStringList {"*", "nemajú ochranný vodič"};
     }
     void valuesOutsideLimitsAreMarked()
     {
         QFETCH(QString, language);
         QFETCH(QString, action);
         QFETCH(QString, appliance);
+        QFETCH(bool, vacuumConductor);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, absent);
         if (!missingTool({"pdftotext"}).isEmpty())
@@ -285,7 +308,7 @@ private slots:
         Printout f(false);
         AppFixture &app = f.app;
         Thlavni *w = f.w;
-        const MarkRegister r = fillMarkRegister(app);
+        const MarkRegister r = fillMarkRegister(app, vacuumConductor);
         const qint32 id = appliance == QLatin1String("drill") ? r.drill
             : appliance == QLatin1String("vacuum")            ? r.vacuum
                                                               : r.heater;
@@ -293,12 +316,12 @@ private slots:
         print(app, qPrintable(action), language);
         const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         for (const QString &t : texts)
-            QVERIFY2(whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(printedIn(whole, t), qPrintable(t + "\n" + whole));
         for (const QString &t : absent)
-            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+            QVERIFY2(!printedIn(whole, t), qPrintable(t + "\n" + whole));
         QVERIFY2(!whole.contains(QStringLiteral("‹")), qPrintable(whole));
         // Only values carry marks: a legend names them once.
-        static const QRegularExpression marked(QStringLiteral("\\d !"));
+        static const QRegularExpression marked(QStringLiteral("\\d ?!"));
         QCOMPARE(whole.count(marked), texts.contains("1,20 !") ? 1 : 0);
 
         // A marked value is bold, as on the protocol; the others are not.
@@ -311,8 +334,10 @@ private slots:
             if (!value.match(t).hasMatch())
                 continue;
             const bool bold = t.endsWith(QLatin1Char('!'));
-            QVERIFY2(runs.contains(QStringLiteral(">%1<").arg(bold ? "<b>" + t + "</b>" : t)),
-                     qPrintable(t + "\n" + runs));
+            const QString run = markedPattern(t);
+            const QRegularExpression printed(
+                QStringLiteral(">%1<").arg(bold ? "<b>" + run + "</b>" : run));
+            QVERIFY2(runs.contains(printed), qPrintable(t + "\n" + runs));
         }
     }
 
@@ -398,58 +423,74 @@ private slots:
 
     // "bez hodnocení" counts the appliances whose latest record has no verdict, not those an
     // older record judged nor those without any record, which have their own row; the signing
-    // technician comes from the records, never from the program's default.
+    // technician comes from the records, never from the program's default, and is said to have
+    // done what the listed latest records are: revisions, checks or both.
     void shortListCountsWhatItsLabelsSay_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("summary"); // label, count
         QTest::addColumn<QString>("buildingTotal");
+        QTest::addColumn<QStringList>("acts"); // of the drill's and the vacuum's latest records
         QTest::addColumn<QString>("signedBy");
-        QTest::newRow("Czech") << "Czech"
-                               << QStringList {"Počet spotřebičů celkem",
-                                               "3",
-                                               "z toho vyhovuje",
-                                               "1",
-                                               "z toho nevyhovuje (vyřadit z používání)",
-                                               "0",
-                                               "z toho bez hodnocení v posledním záznamu",
-                                               "1",
-                                               "z toho bez záznamu o revizi či kontrole",
-                                               "1"}
-                               << "bez hodnocení v posledním záznamu: 1, bez záznamu: 1"
-                               << "Revizi provedl:";
-        QTest::newRow("Slovak") << "Slovak"
-                                << QStringList {"Počet spotrebičov spolu",
-                                                "3",
-                                                "z toho vyhovuje",
-                                                "1",
-                                                "z toho bez hodnotenia v poslednom zázname",
-                                                "1",
-                                                "z toho bez záznamu o revízii či kontrole",
-                                                "1"}
-                                << "bez hodnotenia v poslednom zázname: 1, bez záznamu: 1"
-                                << "Revíziu vykonal:";
+        const QStringList czech = {"Počet spotřebičů celkem",
+                                   "3",
+                                   "z toho vyhovuje",
+                                   "1",
+                                   "z toho nevyhovuje (vyřadit z používání)",
+                                   "0",
+                                   "z toho bez hodnocení v posledním záznamu",
+                                   "1",
+                                   "z toho bez záznamu o revizi či kontrole",
+                                   "1"};
+        const QStringList slovak = {"Počet spotrebičov spolu",
+                                    "3",
+                                    "z toho vyhovuje",
+                                    "1",
+                                    "z toho bez hodnotenia v poslednom zázname",
+                                    "1",
+                                    "z toho bez záznamu o revízii či kontrole",
+                                    "1"};
+        const QString czechTotal = "bez hodnocení v posledním záznamu: 1, bez záznamu: 1";
+        const QString slovakTotal = "bez hodnotenia v poslednom zázname: 1, bez záznamu: 1";
+        const QStringList revisions = {"Revize", "Revize"};
+        const QStringList checks = {"Zkouska", "Zkouska"};
+        const QStringList both = {"Zkouska", "Revize"};
+        QTest::newRow("Czech revisions")
+            << "Czech" << czech << czechTotal << revisions << "Revizi provedl:";
+        QTest::newRow("Czech checks")
+            << "Czech" << czech << czechTotal << checks << "Kontrolu provedl:";
+        QTest::newRow("Czech both")
+            << "Czech" << czech << czechTotal << both << "Revizi a kontrolu provedl:";
+        QTest::newRow("Slovak revisions")
+            << "Slovak" << slovak << slovakTotal << revisions << "Revíziu vykonal:";
+        QTest::newRow("Slovak checks")
+            << "Slovak" << slovak << slovakTotal << checks << "Kontrolu vykonal:";
+        QTest::newRow("Slovak both")
+            << "Slovak" << slovak << slovakTotal << both << "Revíziu a kontrolu vykonal:";
     }
     void shortListCountsWhatItsLabelsSay()
     {
         QFETCH(QString, language);
         QFETCH(QStringList, summary);
         QFETCH(QString, buildingTotal);
+        QFETCH(QStringList, acts);
         QFETCH(QString, signedBy);
         if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         Printout f;
         AppFixture &app = f.app;
-        // Judged once, then inspected again without a verdict or a technician written down.
+        // Judged once, then inspected again without a verdict or a technician written down; the
+        // older record is a revision, whatever the latest is.
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}, {"TridaOchrany", "I."}});
         addMeasurement(app,
                        {{"Datum", "2024-05-02"},
                         {"CelkoveHodnoceni", 1},
                         {"RevTechnik", "Josef Král, RT, TIČR č. 0877/2018"}});
-        addMeasurement(app, {{"Datum", "2026-05-02"}});
+        addMeasurement(app, {{"Datum", "2026-05-02"}, {"TypUkonu", acts[0]}});
         addAppliance(app, {{"Nazev", "Vysavač"}, {"Budova", "Dílna"}, {"TridaOchrany", "II."}});
         addMeasurement(app,
                        {{"Datum", "2026-02-14"},
+                        {"TypUkonu", acts[1]},
                         {"CelkoveHodnoceni", 1},
                         {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
         addAppliance(app, {{"Nazev", "Kabel"}, {"Budova", "Dílna"}});
@@ -471,8 +512,9 @@ private slots:
             QVERIFY2(!flowing.contains(t), qPrintable(t + "\n" + flowing));
     }
 
-    // On the card a record without a technician says so, and a name with a title after a comma
-    // is read from the end of "name, role, certificate".
+    // On the card a record without a technician says so (also one of empty parts), a name with a
+    // title after a comma is read from the end of "name, role, certificate", and a name with a
+    // comma left after it is printed without it.
     void cardNamesTheRecordsTechnician()
     {
         if (!missingTool({"pdftotext"}).isEmpty())
@@ -485,16 +527,23 @@ private slots:
                        {{"Datum", "2026-05-02"},
                         {"CelkoveHodnoceni", 1},
                         {"RevTechnik", "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020"}});
+        addMeasurement(app,
+                       {{"Datum", "2026-06-02"}, {"CelkoveHodnoceni", 1}, {"RevTechnik", ", , "}});
+        addMeasurement(
+            app, {{"Datum", "2026-07-02"}, {"CelkoveHodnoceni", 1}, {"RevTechnik", "Eva Malá,"}});
         print(app, "Akce_Tisk2", "Czech");
         const QString flowing = flowingText(PdfName);
         QVERIFY2(flowing.contains("Ing. Jan Dvořák, Ph.D."), qPrintable(flowing));
-        for (const QString &t : QStringList {"Výchozí", "TIČR", "RT,"})
+        QVERIFY2(flowing.contains("Eva Malá"), qPrintable(flowing));
+        for (const QString &t : QStringList {"Výchozí", "TIČR", "RT,", "Malá,"})
             QVERIFY2(!flowing.contains(t), qPrintable(t + "\n" + flowing));
-        // The first record's technician cell holds the dash.
-        static const QRegularExpression firstRow(QStringLiteral("^\\s*1\\s+2\\. 5\\. 2025.*—\\s*$"),
-                                                 QRegularExpression::MultilineOption);
+        // The first and the third record's technician cells hold the dash.
         const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
-        QVERIFY2(whole.contains(firstRow), qPrintable(whole));
+        for (const QString row : {"1\\s+2\\. 5\\. 2025", "3\\s+2\\. 6\\. 2026"}) {
+            const QRegularExpression dash(QStringLiteral("^\\s*%1.*—\\s*$").arg(row),
+                                          QRegularExpression::MultilineOption);
+            QVERIFY2(whole.contains(dash), qPrintable(row + "\n" + whole));
+        }
     }
 
     // An empty register: the card and the list say there is nothing, with no dangling dash or
@@ -550,36 +599,86 @@ private slots:
     }
 
     // Addresses as letters write them: a comma before the country, and parts left empty leave
-    // neither separators nor spaces; the next line of a party's box starts where the address
-    // starts.
+    // neither separators nor spaces nor an empty line; the next line of a party's box starts where
+    // the address starts, right under it; a label such as "E-mail:" stays on the line of what it
+    // labels.
     void partiesAreWrittenAsLettersWriteThem_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("party"); // whose details are thinned
         QTest::addColumn<QStringList>("cleared");
+        QTest::addColumn<QVariantMap>("filled"); // the party's details set, by key
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("nextLine"); // first word of the line under the address
         QTest::newRow("Czech list, owner without IČO and person")
             << "Czech"
             << "Akce_Report3"
-            << "owner" << QStringList {"ICO", "Osoba"}
+            << "owner" << QStringList {"ICO", "Osoba"} << QVariantMap()
             << "Průmyslová 1, 280 02 Kolín, Česká republika"
             << "Tel.:";
         QTest::newRow("Czech list, technician without IČO")
             << "Czech"
             << "Akce_Report3"
-            << "user" << QStringList {"ICO"} << "Dlouhá 12, 282 01 Český Brod, Česká republika"
+            << "user" << QStringList {"ICO"} << QVariantMap()
+            << "Dlouhá 12, 282 01 Český Brod, Česká republika"
             << "Odpovědná";
         QTest::newRow("Slovak list, owner without street and IČO")
             << "Slovak"
             << "Akce_Report3"
-            << "owner" << QStringList {"UliceCislo", "ICO"} << "280 02 Kolín, Česká republika"
+            << "owner" << QStringList {"UliceCislo", "ICO"} << QVariantMap()
+            << "280 02 Kolín, Česká republika"
             << "Zodpovedná";
         QTest::newRow("Czech card") << "Czech"
                                     << "Akce_Tisk2"
-                                    << "owner" << QStringList {"ICO"}
+                                    << "owner" << QStringList {"ICO"} << QVariantMap()
                                     << "Průmyslová 1, 280 02 Kolín, Česká republika" << QString();
+        QTest::newRow("Czech protocol, owner without IČO and person")
+            << "Czech"
+            << "Akce_Tisk1"
+            << "owner" << QStringList {"ICO", "Osoba"} << QVariantMap()
+            << "Průmyslová 1, 280 02 Kolín, Česká republika"
+            << "Tel.:";
+        QTest::newRow("Slovak protocol, technician without IČO and person")
+            << "Slovak"
+            << "Akce_Tisk1"
+            << "user" << QStringList {"ICO", "Osoba"} << QVariantMap()
+            << "Dlouhá 12, 282 01 Český Brod, Česká republika"
+            << "Tel.:";
+        QTest::newRow("Czech protocol, technician without address")
+            << "Czech"
+            << "Akce_Tisk1"
+            << "user" << QStringList {"UliceCislo", "PSC", "Mesto", "Stat"} << QVariantMap()
+            << "Elektro Novák s.r.o."
+            << "IČO:";
+        // A long name or telephone fills the line up to the e-mail address.
+        const QVariantMap longPerson
+            = {{"Osoba", "Ing. Petr Dvořák, vedoucí údržby a energetik závodu Kolín"}};
+        const QVariantMap longTelephone = {{"Tel", "+420 321 000 111, +420 602 123 456"}};
+        QTest::newRow("Czech list, owner's e-mail after a long name")
+            << "Czech"
+            << "Akce_Report3"
+            << "owner" << QStringList {} << longPerson
+            << "Průmyslová 1, 280 02 Kolín, Česká republika"
+            << "IČO:";
+        QTest::newRow("Slovak list, owner's e-mail after a long name")
+            << "Slovak"
+            << "Akce_Report3"
+            << "owner" << QStringList {} << longPerson
+            << "Průmyslová 1, 280 02 Kolín, Česká republika"
+            << "IČO:";
+        QTest::newRow("Czech protocol, owner's e-mail after a long telephone")
+            << "Czech"
+            << "Akce_Tisk1"
+            << "owner" << QStringList {} << longTelephone
+            << "Průmyslová 1, 280 02 Kolín, Česká republika"
+            << "IČO:";
+        QTest::newRow("Slovak protocol, technician's e-mail after a long telephone")
+            << "Slovak"
+            << "Akce_Tisk1"
+            << "user" << QStringList {} << longTelephone
+            << "Dlouhá 12, 282 01 Český Brod, Česká republika"
+            << "IČO:";
     }
     void partiesAreWrittenAsLettersWriteThem()
     {
@@ -587,6 +686,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, party);
         QFETCH(QStringList, cleared);
+        QFETCH(QVariantMap, filled);
         QFETCH(QString, address);
         QFETCH(QString, nextLine);
         if (!missingTool({"pdftotext"}).isEmpty())
@@ -594,15 +694,18 @@ private slots:
         Printout f;
         AppFixture &app = f.app;
         Thlavni *w = f.w;
-        for (const QString &field : cleared) {
-            if (party == QLatin1String("owner")) {
+        const bool owner = party == QLatin1String("owner");
+        for (const QString &field : cleared)
+            filled.insert(field, QString());
+        for (auto it = filled.cbegin(); it != filled.cend(); ++it) {
+            if (owner) {
                 for (const OwnerMember &m : MajitelKeys)
-                    if (field == QLatin1String(m.key))
-                        (w->Majitel.*m.member).clear();
+                    if (it.key() == QLatin1String(m.key))
+                        w->Majitel.*m.member = it.value().toString();
             } else {
                 for (const TextMember &m : UzivatelKeys)
-                    if (field == QLatin1String(m.key))
-                        (w->Uzivatel.*m.member).clear();
+                    if (it.key() == QLatin1String(m.key))
+                        w->Uzivatel.*m.member = it.value().toString();
             }
         }
         addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}});
@@ -610,34 +713,66 @@ private slots:
 
         const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
         QVERIFY2(whole.contains(address), qPrintable(address + "\n" + whole));
-        for (const QString &line : whole.split(QLatin1Char('\n'))) {
+        // The parties' lines: those down to a little below the address.
+        const QStringList lines = whole.split(QLatin1Char('\n'));
+        qsizetype last = 0;
+        while (last < lines.size() && !lines[last].contains(address))
+            ++last;
+        for (const QString &line : lines.mid(0, last + 4)) {
             static const QRegularExpression stray(QStringLiteral("(^|\\s),|,\\s*$"));
             QVERIFY2(!line.contains(stray), qPrintable(line));
         }
         if (nextLine.isEmpty())
             return;
-        // The word under the address's first word starts at the same left edge: nothing empty
-        // stands before it.
+        // The list has the owner's box on the left and the technician's from 152 mm (431 pt);
+        // the protocol has the technician's on the left and the owner's from 109.5 mm (310 pt).
+        const bool list = action == QLatin1String("Akce_Report3");
+        const auto inBox = [&](const Word &word) {
+            const bool left = word.x < (list ? 400 : 305);
+            return owner == (list ? left : !left);
+        };
         const QList<Word> all = words(PdfName);
         const QString firstWord = address.section(QLatin1Char(' '), 0, 0);
-        // The owner's box is the left one, the technician's starts at 152 mm (431 pt).
-        const bool owner = party == QLatin1String("owner");
         const Word *start = nullptr;
         const Word *next = nullptr;
         for (const Word &word : all) {
-            const bool inBox = owner == (word.x < 400);
-            if (!start && inBox && word.text == firstWord)
+            if (!start && inBox(word) && word.text == firstWord)
                 start = &word;
-            else if (start && !next && inBox && word.text == nextLine && word.y > start->y)
+            else if (start && !next && inBox(word) && word.text == nextLine && word.y > start->y)
                 next = &word;
         }
         QVERIFY2(start && next, qPrintable(firstWord + " / " + nextLine));
+        // The word under the address's first word starts at the same left edge, nothing empty
+        // stands before it, and no empty line lies between them.
         QVERIFY2(qAbs(start->x - next->x) < 0.5,
                  qPrintable(QStringLiteral("%1 at %2, %3 at %4")
                                 .arg(firstWord)
                                 .arg(start->x)
                                 .arg(nextLine)
                                 .arg(next->x)));
+        QVERIFY2(next->y - start->y < 1.6 * start->height,
+                 qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                .arg(firstWord)
+                                .arg(start->y)
+                                .arg(nextLine)
+                                .arg(next->y)));
+        // The e-mail address is on the line of its label.
+        const QString email = owner ? w->Majitel.Email : w->Uzivatel.Email;
+        const Word *label = nullptr;
+        const Word *value = nullptr;
+        for (const Word &word : all) {
+            if (!inBox(word))
+                continue;
+            if (!label && word.text.startsWith(QStringLiteral("E-mail:")))
+                label = &word;
+            if (!value && word.text.endsWith(email))
+                value = &word;
+        }
+        QVERIFY2(label && value, qPrintable(email));
+        QVERIFY2(
+            qAbs(label->y - value->y) < 0.5 * label->height,
+            qPrintable(
+                QStringLiteral("E-mail: at %1, %2 at %3").arg(label->y).arg(email).arg(value->y)));
     }
 
     // On the card the records' table heading never ends a page without a record under it, and

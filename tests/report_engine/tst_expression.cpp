@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTest>
+#include <limits>
 
 using namespace report;
 
@@ -22,7 +23,8 @@ public:
              {"Izolace", 12.5},
              {"Datum", "2026-03-07"},
              {"Cislo", "007"},
-             {"Poznamka", ""}},
+             {"Poznamka", ""},
+             {"Nejmensi", std::numeric_limits<qint64>::min()}},
             {{"Nazev", "Pila"},
              {"Verdikt", 0},
              {"Izolace", QVariant()},
@@ -275,6 +277,32 @@ private slots:
         QTest::newRow("parts, none past the end") << "PARTS(" + composed + ", 4, -1)" << text("");
         QTest::newRow("parts, reversed range") << "PARTS(" + composed + ", 3, 1)" << text("");
         QTest::newRow("parts, range too short") << "PARTS('Jan Novák', 1, -3)" << text("");
+        // Empty parts (a doubled comma, a field left empty) leave no stray commas behind.
+        QTest::newRow("parts, empty ones left out")
+            << "PARTS('Ing. Jan Dvořák,, Ph.D., , RT, 1', 1, -3)" << text("Ing. Jan Dvořák, Ph.D.");
+        QTest::newRow("parts, trailing comma") << "PARTS('Ing. X,', 1, -1)" << text("Ing. X");
+        QTest::newRow("parts, all empty") << "PARTS(', , ', 1, -1)" << text("");
+        // Counting back by the number of parts reaches the first part, one more is past it.
+        QTest::newRow("part counted back to the first")
+            << "PART(" + composed + ", -PARTCOUNT(" + composed + "))" << text("Ing. Jan Novák");
+        QTest::newRow("part counted back past the first")
+            << "PART(" + composed + ", -PARTCOUNT(" + composed + ") - 1)" << text("");
+        // Indices at the ends of the whole numbers fall outside the parts, with no overflow.
+        const QString smallest = "-9223372036854775807 - 1";
+        QTest::newRow("part at the smallest index")
+            << "PART(" + composed + ", " + smallest + ")" << text("");
+        QTest::newRow("part at the smallest index of a field")
+            << "PART(" + composed + ", frxDBDataset1.\"Nejmensi\")" << text("");
+        QTest::newRow("part at the largest index")
+            << "PART(" + composed + ", 9223372036854775807)" << text("");
+        QTest::newRow("parts ending at the smallest index")
+            << "PARTS(" + composed + ", 1, " + smallest + ")" << text("");
+        QTest::newRow("parts between the smallest indices")
+            << "PARTS(" + composed + ", frxDBDataset1.\"Nejmensi\", " + smallest + ")" << text("");
+        QTest::newRow("parts from the smallest index, cut to the parts") << "PARTS(" + composed
+                + ", frxDBDataset1.\"Nejmensi\", -2)" << text("Ing. Jan Novák, RT");
+        QTest::newRow("parts from the largest index")
+            << "PARTS(" + composed + ", 9223372036854775807, -1)" << text("");
         QTest::newRow("part count") << "PARTCOUNT(" + composed + ")" << num(3);
         QTest::newRow("part count, empty parts") << "PARTCOUNT('a, , ')" << num(3);
         QTest::newRow("part count, plain") << "PARTCOUNT('Jan Novák')" << num(1);
