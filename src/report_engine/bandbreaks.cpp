@@ -47,14 +47,18 @@ BandBreaks::BandBreaks(const RenderedBand &band, const Document &doc, TextMeasur
                 continue;
             const TextMeasurer::Font &font = measurer.font(doc.style(item.style).font);
             const double ascent = font.ascent();
-            const qsizetype n = item.lines.size();
+            const double lineHeight = font.lineHeight();
             const double firstTop = item.lines.front().y - ascent;
             // Nor between the frame and the first line: a part would hold an empty box.
-            forbid(qMin(r.top(), firstTop), item.lines.back().y - ascent + font.lineHeight());
+            forbid(qMin(r.top(), firstTop), item.lines.back().y - ascent + lineHeight);
             const double gap = qBound(0.0, firstTop - r.top(), MaxGap);
-            // Two lines at least on either side.
+            // The lines stand a line height apart; an empty line has no item line but is a line
+            // all the same, so a run of them breaks like any others. Two lines at least on
+            // either side.
+            const qsizetype n
+                = qRound64((item.lines.back().y - item.lines.front().y) / lineHeight) + 1;
             for (qsizetype k = 2; k + 2 <= n; ++k)
-                candidates.push_back({item.lines[k].y - ascent, true, gap});
+                candidates.push_back({firstTop + k * lineHeight, true, gap});
         } else if (!splitsAnywhere(item)) {
             forbid(r.top(), r.bottom());
         }

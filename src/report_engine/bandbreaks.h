@@ -9,9 +9,9 @@
 
 // Where a band too tall for the rest of its page may break, and its parts on either side. A
 // break is a height that nothing crosses but boxes, vertical lines and texts between two of their
-// lines, never leaving one line of a text alone on either side; pictures, bar codes and check
-// boxes are never split. A split text or box is closed on both sides of the break, so each part
-// has a whole frame of single lines; its fill goes on.
+// lines (empty ones count), never leaving one line of a text alone on either side; pictures,
+// bar codes and check boxes are never split. A split text or box is closed on both sides of the
+// break, so each part has a whole frame of single lines; its fill goes on.
 namespace report {
 
 class BandBreaks

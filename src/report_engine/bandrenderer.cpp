@@ -118,6 +118,7 @@ void extendDown(Item &item, double bottom, Qt::Alignment align)
 
 RenderedBand BandRenderer::render(const CompiledBand &compiledBand)
 {
+    m_band = &compiledBand;
     RenderedBand result;
     result.height = compiledBand.height;
     std::vector<Placement> placements;
@@ -409,6 +410,22 @@ void BandRenderer::noteOmittedBarcode(const CompiledObject &object, const QStrin
         m_doc.omitted.append(message);
 }
 
+// A fault of the template: the text is marked on the page, and the message after the run names
+// its band and where it stands there, as it names a band that had to be cut.
+void BandRenderer::noteNarrowText(const CompiledObject &object)
+{
+    const QString where = object.name.isEmpty()
+        ? report::tr("at %1 × %2 mm")
+              .arg(formatValue(object.rect.left(), {}), formatValue(object.rect.top(), {}))
+        : QStringLiteral("\"%1\"").arg(object.name);
+    const QString message
+        = report::tr("The text %1 in the band \"%2\" is narrower than one of its characters and "
+                     "was cut short.")
+              .arg(where, bandLabel(*m_band));
+    if (!m_doc.errors.contains(message)) // a band may be rendered more than once
+        m_doc.errors.append(message);
+}
+
 void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result)
 {
     const QString text = object.text.evaluate(m_context, object.format);
@@ -433,8 +450,11 @@ void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result
                     return m_measurer.advance(*font, l) <= width + Epsilon;
                 }));
     };
+    // The pagination keeps a page footer's place on every page: it cannot take more.
+    const bool mayGrow = m_band->type != BandType::PageFooter;
     // Below the smallest readable size a shrinking text wraps and grows instead.
-    bool grows = object.fit == CompiledObject::Fit::Grow;
+    bool grows = object.fit == CompiledObject::Fit::Grow && mayGrow;
+    bool wrapped = object.wrap;
     if (object.fit == CompiledObject::Fit::Shrink) {
         // The sizes tried are the text's own less 0.5 pt per step, down to the smallest. A
         // smaller size never fits worse, so the largest that fits is found by bisection over
@@ -464,9 +484,24 @@ void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result
                 fitsAt(fitting);
         }
         if (!fits()) {
-            grows = true;
+            grows = mayGrow;
+            wrapped = true;
             lines = m_measurer.lines(*font, text, width, true);
         }
+    }
+    // Narrower than one of its characters, a text would take a line per character: it keeps
+    // what fits on its first line. Lines wider than the box are single characters; a box as wide
+    // as the font's widest character needs no look.
+    if (wrapped && !lines.isEmpty() && width < font->widestCharacter()
+        && std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+               return m_measurer.advance(*font, line) > width + Epsilon;
+           })) {
+        const auto firstEnd = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        });
+        lines = {m_measurer.elided(*font, text.left(firstEnd - text.cbegin()) + Ellipsis, width)};
+        item.overflow = true;
+        noteNarrowText(object);
     }
     if (grows) {
         const double needed = lines.isEmpty() ? 0.0 : lines.size() * lineHeight + 2 * pad;

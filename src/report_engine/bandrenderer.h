@@ -11,8 +11,10 @@
 // expressions read now. It places and measures each object (texts broken into lines, grown,
 // shrunk or cut to their box; pictures, check boxes, bar codes), grows the cells of a row
 // together and the boxes around what grew, moves what stood below them down, and stretches
-// cells to the grown band. Items are relative to the
-// band's top-left corner; where the band goes is the pagination's business.
+// cells to the grown band. A page footer never grows: its place is kept on every page, so its
+// texts are cut to their boxes instead. A text narrower than one of its characters is cut to its
+// first line and named in the run's messages. Items are relative to the band's top-left corner;
+// where the band goes is the pagination's business.
 namespace report {
 
 // One band made ready to place: items relative to the band's top, and its height.
@@ -52,10 +54,12 @@ private:
     void noteOmittedBarcode(const CompiledObject &object, const QString &data,
                             const QString &error);
     void renderText(const CompiledObject &object, RenderedBand &result);
+    void noteNarrowText(const CompiledObject &object);
 
     Document &m_doc;
     const ExpressionContext &m_context;
     TextMeasurer m_measurer;
+    const CompiledBand *m_band = nullptr; // the band being rendered
 };
 
 } // namespace report

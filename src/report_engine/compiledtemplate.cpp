@@ -140,6 +140,11 @@ QString bandTypeName(BandType type)
     return QString();
 }
 
+QString bandLabel(const CompiledBand &band)
+{
+    return band.name.isEmpty() ? bandTypeName(band.type) : band.name;
+}
+
 const QList<ObjectKindInfo> &objectKinds()
 {
     using K = CompiledObject::Kind;

@@ -100,6 +100,9 @@ struct CompiledBand
     QList<CompiledObject> objects;
 };
 
+// How the messages after a run name a band: by its name, or by its type when it has none.
+QString bandLabel(const CompiledBand &band);
+
 struct CompiledPage
 {
     QSizeF size {210, 297};

@@ -573,7 +573,7 @@ private:
         });
         rendered.height = qMax(0.0, available);
         m_doc.errors.append(report::tr("The band \"%1\" did not fit on the page and was cut short.")
-                                .arg(b.name.isEmpty() ? bandTypeName(b.type) : b.name));
+                                .arg(bandLabel(b)));
     }
 
     // Moves the band's items onto the page.

@@ -50,6 +50,11 @@ double TextMeasurer::Font::ascent() const
     return metrics->ascent() / UnitsPerMm;
 }
 
+double TextMeasurer::Font::widestCharacter() const
+{
+    return metrics->maxWidth() / UnitsPerMm;
+}
+
 TextMeasurer::TextMeasurer() = default;
 TextMeasurer::~TextMeasurer() = default;
 

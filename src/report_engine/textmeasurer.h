@@ -30,6 +30,7 @@ public:
         double advanceUnits(const QString &text) const;
         double lineHeight() const; // mm
         double ascent() const; // mm
+        double widestCharacter() const; // mm: no character of the font is wider
     };
 
     TextMeasurer();

@@ -1,12 +1,16 @@
 #pragma once
 
 // What the print tests share: the shipped templates in the test's program directory, rows added
-// through the main window, and PDFs read back with poppler's tools.
+// through the main window, print commands run into a PDF, and PDFs read back with poppler's
+// tools.
 
 #include "apptestfixture.h"
 
+#include "utilities/clock.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -62,6 +66,21 @@ inline void addMeasurement(AppFixture &app, const Fields &fields)
     for (const auto &[name, value] : fields)
         t->setValue(QLatin1String(name), value);
     app.window->ZapsatMereni();
+}
+
+// Runs print command `action` in `language` into the PDF, printed on 13. 12. 2026.
+inline void print(AppFixture &app, const char *action, const QString &language)
+{
+    Thlavni *w = app.window.get();
+    w->NastavProgramu.Jazyk = language;
+    w->RezimTisku = rmPdfExport;
+    const qsizetype before = app.dialogs.seen.size();
+    SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    w->Akce(action)->trigger();
+    SetFixedNow(QDateTime());
+    // A clean run says nothing: no template problem, no failed write.
+    QCOMPARE(app.dialogs.texts().mid(before), QStringList());
+    QVERIFY(QFileInfo::exists(PdfName));
 }
 
 struct ToolResult

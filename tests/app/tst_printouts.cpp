@@ -96,21 +96,6 @@ struct Printout
     TFR module;
 };
 
-// Runs print command `action` in `language` into the PDF, printed on 13. 12. 2026.
-void print(AppFixture &app, const char *action, const QString &language)
-{
-    Thlavni *w = app.window.get();
-    w->NastavProgramu.Jazyk = language;
-    w->RezimTisku = rmPdfExport;
-    const qsizetype before = app.dialogs.seen.size();
-    SetFixedNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    w->Akce(action)->trigger();
-    SetFixedNow(QDateTime());
-    // A clean run says nothing: no template problem, no failed write.
-    QCOMPARE(app.dialogs.texts().mid(before), QStringList());
-    QVERIFY(QFileInfo::exists(PdfName));
-}
-
 struct MarkRegister
 {
     qint32 drill = 0; // class I, cord length not recorded: 0,45 Ω within, then 1,20 Ω out

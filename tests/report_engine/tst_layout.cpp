@@ -101,6 +101,10 @@ std::unique_ptr<ReportBuilder> layOut(const QByteArray &xml, Data &data,
     return builder;
 }
 
+// A note that wraps to several lines in a column of 40 mm and more.
+const QByteArray LongNote = "Poznámka k prohlídce: kryt zásuvky prasklý, vyměněn za nový; přívodní "
+                            "šňůra bez závad, vidlice utažena, štítek spotřebiče čitelný";
+
 QByteArray page(const QByteArray &bands, double height = 100)
 {
     return "<report><page width=\"100\" height=\"" + QByteArray::number(height)
@@ -349,30 +353,69 @@ private slots:
                                       {"Fén", "1 5. 1. 2024", "2 5. 1. 2025", "Měření: 2"}}));
     }
 
+    // A text that cannot show all of itself is cut, ending in "…", and marked: one that must not
+    // grow, in a page footer whose place is kept on every page, and one narrower than one of its
+    // characters, which would take a line per character; the latter is a fault of the template,
+    // named after the run.
     void textsThatDoNotFitAreMarked_data()
     {
         QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QByteArray>("band");
         QTest::addColumn<bool>("overflow");
         QTest::addColumn<int>("lines");
         QTest::addColumn<double>("height");
-        QTest::newRow("grow") << QByteArray("fit=\"grow\"") << false << -5 << 0.0;
-        QTest::newRow("cut") << QByteArray("fit=\"cut\"") << true << 2 << 10.0;
-        QTest::newRow("no wrap, cut") << QByteArray("fit=\"cut\" wrap=\"0\"") << true << 1 << 10.0;
+        QTest::addColumn<QString>("error"); // a part of the one message; empty: none
+        const QByteArray data = "masterData", footer = "pageFooter";
+        const QString narrow = "Text na pozici 0 × 0 mm v pásu \"%1\" je užší než některý z jeho "
+                               "znaků a byl zkrácen.";
+        QTest::newRow("grow") << QByteArray("fit=\"grow\"") << 80.0 << data << false << -5 << 0.0
+                              << QString();
+        QTest::newRow("cut") << QByteArray("fit=\"cut\"") << 80.0 << data << true << 2 << 10.0
+                             << QString();
+        QTest::newRow("no wrap, cut") << QByteArray("fit=\"cut\" wrap=\"0\"") << 80.0 << data
+                                      << true << 1 << 10.0 << QString();
+        QTest::newRow("grow in a page footer")
+            << QByteArray("fit=\"grow\"") << 80.0 << footer << true << 2 << 10.0 << QString();
+        QTest::newRow("shrink in a page footer")
+            << QByteArray("fit=\"shrink\"") << 80.0 << footer << true << 3 << 10.0 << QString();
+        QTest::newRow("shrink without wrap in a page footer")
+            << QByteArray("fit=\"shrink\" wrap=\"0\"") << 80.0 << footer << true << 3 << 10.0
+            << QString();
+        QTest::newRow("1 mm wide") << QByteArray("fit=\"grow\"") << 1.0 << data << true << 1 << 10.0
+                                   << narrow.arg("masterData");
+        QTest::newRow("0 mm wide") << QByteArray("fit=\"grow\"") << 0.0 << data << true << 1 << 10.0
+                                   << narrow.arg("masterData");
+        QTest::newRow("-5 mm wide") << QByteArray("fit=\"grow\" padding=\"0\"") << -5.0 << data
+                                    << true << 1 << 10.0 << narrow.arg("masterData");
+        QTest::newRow("1 mm wide, shrinking") << QByteArray("fit=\"shrink\"") << 1.0 << data << true
+                                              << 1 << 10.0 << narrow.arg("masterData");
+        QTest::newRow("1 mm wide, named, in a page footer")
+            << QByteArray("name=\"Uzky\"") << 1.0 << footer << true << 1 << 10.0
+            << QString("Text \"Uzky\" v pásu \"pageFooter\" je užší");
     }
     void textsThatDoNotFitAreMarked()
     {
         QFETCH(QByteArray, attributes);
+        QFETCH(double, width);
+        QFETCH(QByteArray, band);
         QFETCH(bool, overflow);
         QFETCH(int, lines);
         QFETCH(double, height);
+        QFETCH(QString, error);
         Data data({{1, "A", QString("slovo ").repeated(60).trimmed(), 1}}, {});
-        const auto laid
-            = layOut(page("<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">"
-                              + text("[frxDBDataset1.\"Nazev\"]", 0, 10, attributes) + "</band>",
-                          297),
-                     data);
+        const QByteArray object = "<text left=\"0\" top=\"0\" width=\"" + QByteArray::number(width)
+            + "\" height=\"10\" " + attributes + ">[frxDBDataset1.\"Nazev\"]</text>";
+        const QByteArray bands = band == "pageFooter"
+            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">" + text("Řádek")
+                + "</band><band type=\"pageFooter\" height=\"10\">" + object + "</band>"
+            : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">" + object
+                + "</band>";
+        const auto laid = layOut(page(bands, 297), data);
         const Document &doc = laid->document();
-        const Item &item = doc.page(0).items.front();
+        QCOMPARE(doc.pageCount(), 1);
+        // The text is the last item: a page footer is placed when its page is full.
+        const Item &item = doc.page(0).items.back();
         QCOMPARE(item.overflow, overflow);
         // A negative count is at least that many: how many lines a grown text takes is the font's.
         if (lines < 0)
@@ -383,8 +426,19 @@ private slots:
             QCOMPARE(item.rect.height(), height);
         else
             QVERIFY(item.rect.height() > 20);
+        // Nothing of a page footer reaches below its place, the paper's bottom margin.
+        if (band == "pageFooter")
+            QCOMPARE(item.rect.bottom(), 287.0);
+        for (const TextLine &line : item.lines)
+            QVERIFY(line.y < item.rect.bottom());
         if (overflow)
             QVERIFY(item.lines.back().text.endsWith("…"));
+        if (error.isEmpty()) {
+            QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+        } else {
+            QCOMPARE(doc.errors.size(), 1);
+            QVERIFY2(doc.errors.front().startsWith(error), qPrintable(doc.errors.front()));
+        }
     }
 
     // Shrinking stops at a readable 6 pt; a text still too long then wraps and its row grows.
@@ -804,35 +858,46 @@ private slots:
     {
         QTest::addColumn<QByteArray>("neighbour"); // at left 60, the row's top 10 and bottom 15
         QTest::addColumn<double>("lineShare"); // how much of the growth a text's line moves by
+        QTest::addColumn<bool>("pushed"); // a note right above the row grows and pushes it down
         QTest::newRow("framed text")
             << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" "
                           "frame=\"all\">Pravá</text>")
-            << 0.0;
+            << 0.0 << false;
+        QTest::newRow("framed text, pushed down by a grown note")
+            << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" "
+                          "frame=\"all\">Pravá</text>")
+            << 0.0 << true;
         QTest::newRow("filled text")
             << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" "
                           "fill=\"#e0e0e0\">Pravá</text>")
-            << 0.0;
+            << 0.0 << false;
         QTest::newRow("centred text")
             << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\" "
                           "valign=\"center\">Pravá</text>")
-            << 0.5;
+            << 0.5 << false;
         QTest::newRow("bottom text")
             << QByteArray("<text left=\"60\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\" "
                           "valign=\"bottom\">Pravá</text>")
-            << 1.0;
+            << 1.0 << false;
         QTest::newRow("rect") << QByteArray(
             "<rect left=\"60\" top=\"10\" width=\"30\" height=\"5\"/>")
-                              << 0.0;
+                              << 0.0 << false;
         QTest::newRow("vertical line")
-            << QByteArray("<line left=\"90\" top=\"10\" width=\"0\" height=\"5\"/>") << 0.0;
+            << QByteArray("<line left=\"90\" top=\"10\" width=\"0\" height=\"5\"/>") << 0.0
+            << false;
         QTest::newRow("vertical line drawn upwards")
-            << QByteArray("<line left=\"90\" top=\"15\" width=\"0\" height=\"-5\"/>") << 0.0;
+            << QByteArray("<line left=\"90\" top=\"15\" width=\"0\" height=\"-5\"/>") << 0.0
+            << false;
     }
     void cellsOfARowGrowTogether()
     {
         QFETCH(QByteArray, neighbour);
         QFETCH(double, lineShare);
+        QFETCH(bool, pushed);
         Data data({}, {});
+        const QByteArray note = pushed ? "<text left=\"0\" top=\"5\" width=\"90\" height=\"5\">"
+                                         "%1</text>"
+                                       : "";
         const auto laid = layOut(
             page("<band type=\"reportTitle\" height=\"25\">"
                  "<text left=\"0\" top=\"10\" width=\"30\" height=\"5\" frame=\"all\">Levá</text>"
@@ -840,14 +905,18 @@ private slots:
                  "družstvo Kolín</text>"
                      + neighbour
                      + "<text left=\"0\" top=\"15\" width=\"90\" height=\"5\">Pod řádkem</text>"
-                       "<line left=\"0\" top=\"15\" width=\"90\" height=\"0\"/></band>",
+                       "<line left=\"0\" top=\"15\" width=\"90\" height=\"0\"/>"
+                     + QByteArray(note).replace("%1", LongNote) + "</band>",
                  297),
             data);
         const std::vector<Item> &items = laid->document().page(0).items;
-        QCOMPARE(items.size(), std::size_t(5));
+        QCOMPARE(items.size(), std::size_t(pushed ? 6 : 5));
         const Item &left = items[0], &middle = items[1], &right = items[2];
         QCOMPARE(middle.lines.size(), 2);
-        const double rowTop = 20; // the band's top 10 on the page, the row 10 below it
+        // The band's top 10 on the page, the row 10 below it, and lower by the note's growth.
+        const double push = pushed ? items[5].rect.height() - 5 : 0;
+        QVERIFY(!pushed || push > 3);
+        const double rowTop = 20 + push;
         const double growth = middle.rect.bottom() - (rowTop + 5);
         QVERIFY(growth > 3);
         // One bottom for the whole row, and its tops where they were.
@@ -884,39 +953,52 @@ private slots:
     void boxesGrowAroundWhatTheyHold_data()
     {
         QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<bool>("pushed"); // a note right above the box grows and pushes it down
         QTest::newRow("rect") << QByteArray(
-            "<rect left=\"0\" top=\"0\" width=\"60\" height=\"22\"/>");
+            "<rect left=\"0\" top=\"5\" width=\"60\" height=\"22\"/>")
+                              << false;
         QTest::newRow("empty framed text")
-            << QByteArray("<text left=\"0\" top=\"0\" width=\"60\" height=\"22\" frame=\"all\">"
-                          "</text>");
+            << QByteArray("<text left=\"0\" top=\"5\" width=\"60\" height=\"22\" frame=\"all\">"
+                          "</text>")
+            << false;
         QTest::newRow("empty filled text")
-            << QByteArray("<text left=\"0\" top=\"0\" width=\"60\" height=\"22\" "
-                          "fill=\"#e0e0e0\"></text>");
+            << QByteArray("<text left=\"0\" top=\"5\" width=\"60\" height=\"22\" "
+                          "fill=\"#e0e0e0\"></text>")
+            << false;
+        QTest::newRow("rect pushed down by a grown note")
+            << QByteArray("<rect left=\"0\" top=\"5\" width=\"60\" height=\"22\"/>") << true;
     }
     void boxesGrowAroundWhatTheyHold()
     {
         QFETCH(QByteArray, box);
+        QFETCH(bool, pushed);
         const QByteArray address = "Průmyslová zóna Kolín-Ovčáry, hala C, vrátnice u severní brány";
         QByteArray held;
-        for (const int top : {1, 7, 13})
+        for (const int top : {6, 12, 18})
             held += "<text left=\"1\" top=\"" + QByteArray::number(top)
                 + "\" width=\"58\" height=\"6\">" + address + "</text>";
+        const QByteArray note = pushed
+            ? "<text left=\"0\" top=\"0\" width=\"60\" height=\"5\">" + LongNote + "</text>"
+            : "";
         Data data({}, {});
         const auto laid = layOut(
-            page("<band type=\"reportTitle\" height=\"30\">" + box + held
-                     + "<text left=\"70\" top=\"10\" width=\"20\" height=\"5\">Vedle</text>"
-                       "<text left=\"0\" top=\"24\" width=\"60\" height=\"5\">Pod rámečkem</text>"
-                       "</band>",
+            page("<band type=\"reportTitle\" height=\"35\">" + box + held
+                     + "<text left=\"70\" top=\"15\" width=\"20\" height=\"5\">Vedle</text>"
+                       "<text left=\"0\" top=\"29\" width=\"60\" height=\"5\">Pod rámečkem</text>"
+                     + note + "</band>",
                  297),
             data);
         const std::vector<Item> &items = laid->document().page(0).items;
-        QCOMPARE(items.size(), std::size_t(6));
+        QCOMPARE(items.size(), std::size_t(pushed ? 7 : 6));
         const Item &frame = items[0], &last = items[3];
         for (std::size_t i = 1; i <= 3; ++i)
             QVERIFY(items[i].rect.height() > 6);
-        QCOMPARE(frame.rect.top(), 10.0);
+        const double push = pushed ? items[6].rect.height() - 5 : 0;
+        QVERIFY(!pushed || push > 3);
+        // Moved down by the push, and grown by what it holds grew, not by the push as well.
+        QCOMPARE(frame.rect.top(), 15 + push);
         QCOMPARE(frame.rect.bottom(), last.rect.bottom() + 3);
-        QCOMPARE(items[4].rect.top(), 20.0); // beside the box
+        QCOMPARE(items[4].rect.top(), 25.0); // beside the box
         QCOMPARE(items[5].rect.top(), frame.rect.bottom() + 2);
     }
 
@@ -952,51 +1034,140 @@ private slots:
         QCOMPARE(items[5].rect.top(), items[6].rect.top()); // of its row
     }
 
+    // A short label beside a tall growing text is no cell of its row: it keeps its height, and
+    // what stands under it stays.
+    void aShortLabelBesideATallTextStays()
+    {
+        Data data({}, {});
+        const auto laid
+            = layOut(page("<band type=\"reportTitle\" height=\"20\">"
+                          "<text left=\"0\" top=\"0\" width=\"40\" height=\"10\">"
+                              + LongNote
+                              + "</text><text left=\"50\" top=\"0\" width=\"30\" height=\"5\" "
+                                "size=\"8\">Datum:</text><text left=\"50\" top=\"5\" width=\"30\" "
+                                "height=\"5\" size=\"8\">7. 3. 2026</text>"
+                                "</band>",
+                          297),
+                     data);
+        const std::vector<Item> &items = laid->document().page(0).items;
+        QCOMPARE(items.size(), std::size_t(3));
+        QVERIFY(items[0].rect.height() > 15);
+        QCOMPARE(items[1].rect.top(), 10.0);
+        QCOMPARE(items[1].rect.height(), 5.0);
+        QCOMPARE(items[2].rect.top(), 15.0);
+    }
+
     // A long note starting halfway down page 1 fills that page to its foot and goes on under the
-    // next pages' header: every line once, nothing cut, a frame closed on every page.
+    // next pages' header: every line once, nothing cut, nothing reaching into the page footer, a
+    // frame closed on every page, a rule only above or below the note kept on its first or last
+    // part, and empty lines breaking like any others.
     void tallTextBreaksBetweenItsLines_data()
     {
-        QTest::addColumn<QByteArray>("attributes");
-        QTest::addColumn<bool>("framed");
-        QTest::newRow("plain") << QByteArray() << false;
-        QTest::newRow("framed") << QByteArray("frame=\"all\" fill=\"#eeeeee\"") << true;
+        QTest::addColumn<QByteArray>("frame"); // all: filled too
+        QTest::addColumn<double>("padding");
+        QTest::addColumn<double>("title");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("pages");
+        const QString numbered = numberedLines(60);
+        QTest::newRow("plain") << QByteArray() << 0.5 << 40.0 << numbered << 5;
+        QTest::newRow("framed") << QByteArray("all") << 0.5 << 40.0 << numbered << 5;
+        QTest::newRow("framed top and bottom") << QByteArray("tb") << 0.5 << 40.0 << numbered << 5;
+        // Longer than a page, and shorter than a page but not than the rest of page 1.
+        QTest::newRow("a page of empty lines")
+            << QByteArray("all") << 0.5 << 40.0
+            << QStringLiteral("začátek") + QString(40, '\n') + QStringLiteral("konec") << 3;
+        QTest::newRow("empty lines")
+            << QByteArray() << 0.5 << 40.0
+            << QStringLiteral("začátek") + QString(12, '\n') + QStringLiteral("konec") << 2;
+        // Wherever the page ends, the part above the break keeps its padding off the footer.
+        for (int tenths = 300; tenths <= 450; ++tenths)
+            QTest::addRow("padding 1.5, title %d.%d mm", tenths / 10, tenths % 10)
+                << QByteArray() << 1.5 << tenths / 10.0 << numberedLines(40) << 3;
     }
     void tallTextBreaksBetweenItsLines()
     {
-        QFETCH(QByteArray, attributes);
-        QFETCH(bool, framed);
+        QFETCH(QByteArray, frame);
+        QFETCH(double, padding);
+        QFETCH(double, title);
+        QFETCH(QString, note);
+        QFETCH(int, pages);
         const double spacing = lineSpacing();
-        Data data({{1, "A", numberedLines(60), 1}}, {});
+        const double foot = 85; // the page footer's top
+        Data data({{1, "A", note, 1}}, {});
+        QByteArray attributes = "padding=\"" + QByteArray::number(padding) + "\"";
+        if (!frame.isEmpty())
+            attributes += " frame=\"" + frame + "\"";
+        if (frame == "all")
+            attributes += " fill=\"#eeeeee\"";
         const auto laid = layOut(
             page("<band type=\"pageHeader\" height=\"5\">" + text("Hlavička")
-                 + "</band><band type=\"reportTitle\" height=\"40\">" + text("Titul")
-                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
-                 + text("[frxDBDataset1.\"Nazev\"]", 0, 5, attributes) + "</band>"),
+                 + "</band><band type=\"reportTitle\" height=\"" + QByteArray::number(title) + "\">"
+                 + text("Titul") + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" "
+                 + "height=\"5\">" + text("[frxDBDataset1.\"Nazev\"]", 0, 5, attributes)
+                 + "</band><band type=\"pageFooter\" height=\"5\">" + text("Patička") + "</band>"),
             data);
         const Document &doc = laid->document();
         QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
-        QVERIFY(doc.pageCount() >= 3);
+        QVERIFY(doc.pageCount() >= pages);
+        const int last = doc.pageCount() - 1;
+        // The break moves up a line when it would leave one line alone on the last page.
+        const double lastPart = doc.page(last).items.end()[-2].rect.height();
+        const bool widowAvoided = lastPart < 2 * spacing + 2 * padding + 0.01;
         QStringList seen;
-        for (int p = 0; p < doc.pageCount(); ++p) {
+        for (int p = 0; p <= last; ++p) {
             const std::vector<Item> &items = doc.page(p).items;
             QCOMPARE(lineText(doc, items.front(), items.front().lines.front()), "Hlavička");
-            const Item &note = items.back();
+            QCOMPARE(lineText(doc, items.back(), items.back().lines.front()), "Patička");
+            const Item &note = items.end()[-2];
             QVERIFY(!note.overflow);
-            QVERIFY(note.rect.bottom() <= 90 + 0.01);
-            // Right under the header on a continuation page; down to the foot unless the last.
-            if (p > 0)
-                QCOMPARE(note.rect.top(), items.front().rect.bottom());
-            if (p + 1 < doc.pageCount())
-                QVERIFY2(note.rect.bottom() > 90 - spacing, qPrintable(QString::number(p)));
-            const FrameStyle &frame = doc.style(note.style).frame;
-            QCOMPARE(frame.left && frame.top && frame.right && frame.bottom, framed);
-            QCOMPARE(doc.style(note.style).fill.isValid(), framed);
+            QVERIFY2(note.rect.bottom() <= foot + 0.01, qPrintable(QString::number(p)));
+            // Right under the title on page 1 and under the header on the next pages; down to
+            // the foot unless the last.
+            QCOMPARE(note.rect.top(), items.front().rect.bottom() + (p == 0 ? title : 0));
+            if (p < last && !(p + 1 == last && widowAvoided))
+                QVERIFY2(note.rect.bottom() > foot - spacing, qPrintable(QString::number(p)));
+            const FrameStyle &frameStyle = doc.style(note.style).frame;
+            const bool sides = frame == "all";
+            QCOMPARE(frameStyle.left && frameStyle.right, sides);
+            QCOMPARE(frameStyle.top, !frame.isEmpty() && (sides || p == 0));
+            QCOMPARE(frameStyle.bottom, !frame.isEmpty() && (sides || p == last));
+            QCOMPARE(doc.style(note.style).fill.isValid(), sides);
             for (const TextLine &line : note.lines) {
                 QVERIFY(line.y > note.rect.top() && line.y < note.rect.bottom());
                 seen.append(line.text);
             }
         }
-        QCOMPARE(seen, numberedLines(60).split('\n'));
+        QStringList typed = note.split('\n');
+        typed.removeAll(QString());
+        QCOMPARE(seen, typed);
+    }
+
+    // Rules between rows: one lying exactly where the page breaks is printed once, at the foot of
+    // the first page.
+    void aRuleAtABreakIsPrintedOnce()
+    {
+        QByteArray rows;
+        for (int k = 0; k < 12; ++k)
+            rows += text("řádek " + QByteArray::number(k + 1), 5 * k, 5, "size=\"8\"")
+                + "<line left=\"0\" top=\"" + QByteArray::number(5 * k + 5)
+                + "\" width=\"80\" height=\"0\"/>";
+        Data data({{1, "A", "", 1}}, {});
+        const auto laid = layOut(page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
+                                      + "</band><band type=\"masterData\" "
+                                        "dataset=\"frxDBDataset1\" height=\"60\">"
+                                      + rows + "</band>"),
+                                 data);
+        const Document &doc = laid->document();
+        QCOMPARE(doc.pageCount(), 2);
+        QList<double> rules;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            for (const Item &item : doc.page(p).items) {
+                if (item.kind == Item::Kind::Line)
+                    rules.append(p * 1000 + item.rect.top());
+            }
+        }
+        // Eight rows and their rules fill page 1 to its foot at 90 mm; four go on on page 2.
+        QCOMPARE(rules, (QList<double> {55, 60, 65, 70, 75, 80, 85, 90, 1015, 1020, 1025, 1030}));
     }
 
     // A band kept whole moves to the next page; any other breaks where the page ends, but never
