@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace printtest {
@@ -43,6 +44,21 @@ inline void installResources(const AppFixture &app, bool translations = true)
         }
     }
 }
+
+// The current directory, where `rmPdfExport` writes, made a fresh temporary folder for one test
+// function and given back after it.
+class PdfFolder
+{
+public:
+    PdfFolder() : m_saved(QDir::currentPath()), m_entered(QDir::setCurrent(m_dir.path())) { }
+    ~PdfFolder() { QDir::setCurrent(m_saved); }
+    bool isValid() const { return m_dir.isValid() && m_entered; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved;
+    bool m_entered;
+};
 
 inline qint32 addAppliance(AppFixture &app, const Fields &fields)
 {

@@ -533,14 +533,12 @@ private slots:
     void init()
     {
         report::clearTranslations();
-        m_savedCurrent = QDir::currentPath();
-        m_current = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_current->path()));
+        m_folder = std::make_unique<printtest::PdfFolder>();
+        QVERIFY(m_folder->isValid());
     }
     void cleanup()
     {
-        QDir::setCurrent(m_savedCurrent);
-        m_current.reset();
+        m_folder.reset();
         report::clearTranslations();
     }
 
@@ -1765,8 +1763,7 @@ private slots:
     }
 
 private:
-    QString m_savedCurrent;
-    std::unique_ptr<QTemporaryDir> m_current;
+    std::unique_ptr<printtest::PdfFolder> m_folder;
 };
 
 int main(int argc, char *argv[])

@@ -35,15 +35,10 @@ class TstPrintBreaks : public QObject
 private slots:
     void init()
     {
-        m_saved = QDir::currentPath();
-        m_current = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_current->path()));
+        m_folder = std::make_unique<printtest::PdfFolder>();
+        QVERIFY(m_folder->isValid());
     }
-    void cleanup()
-    {
-        QDir::setCurrent(m_saved);
-        m_current.reset();
-    }
+    void cleanup() { m_folder.reset(); }
 
     // The appliance's note "začátek", a run of empty lines, "konec": it starts under the
     // appliance's table on page 1 and breaks between the empty lines like between any lines;
@@ -129,8 +124,7 @@ private slots:
     }
 
 private:
-    QString m_saved;
-    std::unique_ptr<QTemporaryDir> m_current;
+    std::unique_ptr<printtest::PdfFolder> m_folder;
 };
 
 int main(int argc, char *argv[])

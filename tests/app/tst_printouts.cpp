@@ -205,15 +205,10 @@ class TstPrintouts : public QObject
 private slots:
     void init()
     {
-        m_saved = QDir::currentPath();
-        m_current = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_current->path()));
+        m_folder = std::make_unique<printtest::PdfFolder>();
+        QVERIFY(m_folder->isValid());
     }
-    void cleanup()
-    {
-        QDir::setCurrent(m_saved);
-        m_current.reset();
-    }
+    void cleanup() { m_folder.reset(); }
 
     // A value outside its limit is printed bold with " !" and a class II/III protective-conductor
     // value with "*", with one legend for the marks that are there; a value within is plain, also
@@ -898,8 +893,7 @@ private slots:
     }
 
 private:
-    QString m_saved;
-    std::unique_ptr<QTemporaryDir> m_current;
+    std::unique_ptr<printtest::PdfFolder> m_folder;
 };
 
 int main(int argc, char *argv[])
