@@ -1416,6 +1416,20 @@ private slots:
                             "do 3/2027",
                             "Merací prístroj 2: PU 190, kalibračný list KL-2"}
             << QStringList {"osvedčenie ev.", "v. č. KL", "v. č. ,"};
+        // "s/n" labels a serial number as "v. č." does.
+        const QVariantMap serial = {{"Datum", "2026-03-07"},
+                                    {"MerPristroj", "Revex 2051, s/n 123, KL 5/2026"},
+                                    {"MerPristroj2", "PU 190, S/N 11873"}};
+        QTest::newRow("Czech serial number labelled s/n")
+            << "Czech" << drill << serial << QVariantMap()
+            << QStringList {"Měřicí přístroj: Revex 2051, s/n 123, kalibrační list KL 5/2026",
+                            "Měřicí přístroj 2: PU 190, S/N 11873, kalibrační list neuveden"}
+            << QStringList {"v. č. s/n", "v. č. S/N"};
+        QTest::newRow("Slovak serial number labelled s/n")
+            << "Slovak" << drill << serial << QVariantMap()
+            << QStringList {"Merací prístroj: Revex 2051, s/n 123, kalibračný list KL 5/2026",
+                            "Merací prístroj 2: PU 190, S/N 11873, kalibračný list neuvedený"}
+            << QStringList {"v. č. s/n", "v. č. S/N"};
         // A name with a comma left after it is signed without it; an instrument of one part
         // says it has no calibration sheet, one of empty parts (as the program's own dialog
         // writes an empty one) says nothing was given.
@@ -1511,6 +1525,16 @@ private slots:
         QTest::newRow("Slovak 2 000 W, 5,0 mA")
             << "Slovak" << heating(2000) << leakage("RozdilProud", 5.0) << QVariantMap()
             << QStringList {"Rozdielový prúd 5,000 ! mA ≤ 3,5 mA"} << QStringList {"(príkon"};
+        // A power between whole tenths of a kW: the printed limit is the one the mark is judged
+        // against, not rounded up over a marked value.
+        QTest::newRow("Czech 3 550 W, 3,56 mA")
+            << "Czech" << heating(3550) << leakage("RozdilProud", 3.56) << QVariantMap()
+            << QStringList {"Rozdílový proud 3,560 ! mA ≤ 3,55 mA (příkon 3,55 kW)"}
+            << QStringList {"3,6 mA", "3,6 kW"};
+        QTest::newRow("Slovak 3 501 W, 3,5 mA")
+            << "Slovak" << heating(3501) << leakage("NahradUnikProud", 3.5) << QVariantMap()
+            << QStringList {"Náhradný unikajúci prúd 3,500 mA ≤ 3,501 mA (príkon 3,501 kW)"}
+            << QStringList {"3,500 !", "Mimo medznej hodnoty"};
 
         // Nothing was inspected: nothing to hand over or sign.
         QTest::newRow("Czech appliance without an inspection")

@@ -160,7 +160,7 @@ std::optional<bool> markedValue(const QString &text, const QString &value)
     return text.contains(QRegularExpression(bare + QStringLiteral(" ?!")));
 }
 
-// Class I appliances of three rated powers with one leakage value each: the limit is 1 mA per kW
+// Class I appliances of four rated powers with one leakage value each: the limit is 1 mA per kW
 // over 3 500 W, at most 10 mA, and 3,5 mA below.
 struct HeatingAppliance
 {
@@ -170,10 +170,9 @@ struct HeatingAppliance
     double milliamps;
 };
 const HeatingAppliance HeatingAppliances[] = {
-    {"Přímotop", 6000, "RozdilProud", 5.0},
-    {"Sušárna", 6000, "NahradUnikProud", 6.5},
-    {"Kotel", 12000, "RozdilProud", 10.5},
-    {"Fén", 2000, "NahradUnikProud", 5.0},
+    {"Přímotop", 6000, "RozdilProud", 5.0}, {"Sušárna", 6000, "NahradUnikProud", 6.5},
+    {"Kotel", 12000, "RozdilProud", 10.5},  {"Fén", 2000, "NahradUnikProud", 5.0},
+    {"Bojler", 3550, "RozdilProud", 3.56},
 };
 
 // A note of `n` sentences as technicians write them.
@@ -348,6 +347,7 @@ private slots:
                 {"Sušárna", "6,500", true, "≤ 6,0 mA (" + power + " 6,0 kW)."},
                 {"Kotel", "10,500", true, "≤ 10,0 mA (" + power + " 12,0 kW)."},
                 {"Fén", "5,000", true, "≤ 3,5 mA."},
+                {"Bojler", "3,560", true, "≤ 3,55 mA (" + power + " 3,55 kW)."},
             };
             for (const auto &row : rows) {
                 QTest::addRow("%s card, %s", qPrintable(language), row.appliance)
