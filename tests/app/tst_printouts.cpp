@@ -578,6 +578,36 @@ private slots:
             QVERIFY2(!page.contains(t), qPrintable(t + "\n" + page));
     }
 
+    // Appliances none of which was inspected yet: the list counts them, but as a protocol without
+    // any record, it has nothing for the technician to sign nor for the owner to take over.
+    void listWithoutRecordsHasNothingToSign_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("withoutRecord"); // the summary's row, then its count
+        QTest::newRow("Czech") << "Czech"
+                               << "z toho bez záznamu o revizi či kontrole";
+        QTest::newRow("Slovak") << "Slovak"
+                                << "z toho bez záznamu o revízii či kontrole";
+    }
+    void listWithoutRecordsHasNothingToSign()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, withoutRecord);
+        if (!missingTool({"pdftotext"}).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Printout f;
+        addAppliance(f.app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}});
+        addAppliance(f.app, {{"Nazev", "Vysavač"}, {"Budova", "Sklad"}});
+        print(f.app, "Akce_Report3", language);
+        const QString whole = pdfPageTexts(PdfName).join(QLatin1Char('\n'));
+        QVERIFY2(whole.contains(QRegularExpression(QRegularExpression::escape(withoutRecord)
+                                                   + QStringLiteral("[ \\t]+2"))),
+                 qPrintable(whole));
+        for (const QString &t : QStringList {"provedl", "vykonal", "převzal", "prevzal", "podpis",
+                                             "Dne:", "Dňa:", "___"})
+            QVERIFY2(!whole.contains(t), qPrintable(t + "\n" + whole));
+    }
+
     // Addresses as letters write them: a comma before the country, and parts left empty leave
     // neither separators nor spaces nor an empty line; the next line of a party's box starts where
     // the address starts, right under it; a label such as "E-mail:" stays on the line of what it
