@@ -343,13 +343,15 @@ bool SafeFileWriter::lockTarget()
     return true;
 }
 
+// The name as given, not the end of its chain found at the open: a link in the chain pointed
+// elsewhere meanwhile leads to another file too.
 bool SafeFileWriter::targetIsStillTheFileOpened()
 {
     struct stat opened = {};
     struct stat named = {};
     if (::fstat(m_targetFd, &opened) != 0)
         return fail(errno);
-    if (::stat(encoded(m_target).constData(), &named) != 0)
+    if (::stat(encoded(m_fileName).constData(), &named) != 0)
         return fail(errno, FileError::Cause::Replaced);
     if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
         return fail(S_ISDIR(named.st_mode) ? EISDIR : 0, FileError::Cause::Replaced);

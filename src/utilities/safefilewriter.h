@@ -51,7 +51,8 @@ private:
 // - locks the target (an open file description lock): another writer, in this program or
 //   another, waits a few seconds for it and then fails saying another program writes the file;
 // - checks that the name still leads to the file opened: if another program replaced or moved
-//   it meanwhile, nothing is written and the message says so;
+//   it, or pointed a link of its chain elsewhere, meanwhile, nothing is written and the message
+//   says so;
 // - keeps the old bytes about to be overwritten in a second private temporary file (none can
 //   be made: it refuses before touching the target);
 // - copies the new bytes over the old ones without truncating first, cuts the file to the new

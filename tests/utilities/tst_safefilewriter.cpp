@@ -417,7 +417,7 @@ private slots:
     void changedTargetBeforeCommit_data()
     {
         QTest::addColumn<bool>("inPlace");
-        QTest::addColumn<QString>("change"); // "folder", "file" or "moved"
+        QTest::addColumn<QString>("change"); // "folder", "file", "moved" or "relinked"
         QTest::addColumn<QString>("message");
         const QString folder = "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
         const QString replaced = "Soubor \"%1\" mezitím nahradil nebo přesunul jiný program, nic "
@@ -426,6 +426,7 @@ private slots:
         QTest::newRow("in place, a folder") << true << "folder" << folder;
         QTest::newRow("in place, another file") << true << "file" << replaced;
         QTest::newRow("in place, moved away") << true << "moved" << replaced;
+        QTest::newRow("in place, the link pointed elsewhere") << true << "relinked" << replaced;
     }
     void changedTargetBeforeCommit()
     {
@@ -437,11 +438,19 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("slozka"));
         const QString target = folder + "/cil.txt";
         writeFile(target, "starý");
+        // The name chosen: the file itself, or a link to it beside the folder.
+        const QString link = dir.filePath("odkaz");
+        const QString other = folder + "/jiny.txt";
+        const QString name = change == "relinked" ? link : target;
+        if (change == "relinked") {
+            writeFile(other, "jiný");
+            QVERIFY(QFile::link(target, link));
+        }
         auto locked = inPlace ? std::make_unique<ReadOnlyPath>(folder) : nullptr;
         if (locked && !locked->ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
 
-        SafeFileWriter file(target);
+        SafeFileWriter file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.writesInPlace(), inPlace);
         QCOMPARE(file.write("nový"), qint64(QByteArray("nový").size()));
@@ -455,24 +464,31 @@ private slots:
             writeFile(folder + "/cizi.txt", "cizí");
             QVERIFY(QFile::remove(target));
             QVERIFY(QFile::rename(folder + "/cizi.txt", target));
-        } else {
+        } else if (change == "moved") {
             QVERIFY(QFile::rename(target, dir.filePath("presunuty.txt")));
+        } else {
+            QVERIFY(QFile::remove(link));
+            QVERIFY(QFile::link(other, link));
         }
         if (inPlace)
             locked = std::make_unique<ReadOnlyPath>(folder);
         QVERIFY(!file.commit());
         locked.reset();
 
-        QCOMPARE(file.error().message(), message.arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(file.error().message(), message.arg(QDir::toNativeSeparators(name)));
         if (change == "folder") {
             QVERIFY(QFileInfo(target).isDir());
             QCOMPARE(entries(folder), QStringList {"cil.txt"});
         } else if (change == "file") {
             QCOMPARE(readFile(target), QByteArray("cizí"));
             QCOMPARE(entries(folder), QStringList {"cil.txt"});
-        } else {
+        } else if (change == "moved") {
             QCOMPARE(readFile(dir.filePath("presunuty.txt")), QByteArray("starý"));
             QCOMPARE(entries(folder), QStringList());
+        } else {
+            QCOMPARE(readFile(target), QByteArray("starý"));
+            QCOMPARE(readFile(link), QByteArray("jiný"));
+            QCOMPARE(entries(folder), (QStringList {"cil.txt", "jiny.txt"}));
         }
     }
 
