@@ -419,8 +419,8 @@ void BandRenderer::noteNarrowText(const CompiledObject &object)
               .arg(formatValue(object.rect.left(), {}), formatValue(object.rect.top(), {}))
         : QStringLiteral("\"%1\"").arg(object.name);
     const QString message
-        = report::tr("The text %1 in the band \"%2\" is narrower than one of its characters and "
-                     "was cut short.")
+        = report::tr("The text %1 in the band \"%2\" is narrower than the widest character of its "
+                     "font and was cut short.")
               .arg(where, bandLabel(*m_band));
     if (!m_doc.errors.contains(message)) // a band may be rendered more than once
         m_doc.errors.append(message);
@@ -489,13 +489,10 @@ void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result
             lines = m_measurer.lines(*font, text, width, true);
         }
     }
-    // Narrower than one of its characters, a text would take a line per character: it keeps
-    // what fits on its first line. Lines wider than the box are single characters; a box as wide
-    // as the font's widest character needs no look.
-    if (wrapped && !lines.isEmpty() && width < font->widestCharacter()
-        && std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
-               return m_measurer.advance(*font, line) > width + Epsilon;
-           })) {
+    // Narrower than the widest character of its font, a text that wraps would take a line for
+    // every character or two (hundreds of pages for a note): it keeps what fits on its first
+    // line. No sound template has a wrapping text that narrow.
+    if (wrapped && lines.size() > 1 && width < font->widestCharacter()) {
         const auto firstEnd = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
             return c == QLatin1Char('\n') || c == QLatin1Char('\r');
         });

@@ -354,9 +354,9 @@ private slots:
     }
 
     // A text that cannot show all of itself is cut, ending in "…", and marked: one that must not
-    // grow, in a page footer whose place is kept on every page, and one narrower than one of its
-    // characters, which would take a line per character; the latter is a fault of the template,
-    // named after the run.
+    // grow, in a page footer whose place is kept on every page, and one narrower than its font's
+    // widest character, which would take a line for every character or two; the latter is a fault
+    // of the template, named after the run.
     void textsThatDoNotFitAreMarked_data()
     {
         QTest::addColumn<QByteArray>("attributes");
@@ -367,8 +367,8 @@ private slots:
         QTest::addColumn<double>("height");
         QTest::addColumn<QString>("error"); // a part of the one message; empty: none
         const QByteArray data = "masterData", footer = "pageFooter";
-        const QString narrow = "Text na pozici 0 × 0 mm v pásu \"%1\" je užší než některý z jeho "
-                               "znaků a byl zkrácen.";
+        const QString narrow = "Text na pozici 0 × 0 mm v pásu \"%1\" je užší než nejširší znak "
+                               "svého písma a byl zkrácen.";
         QTest::newRow("grow") << QByteArray("fit=\"grow\"") << 80.0 << data << false << -5 << 0.0
                               << QString();
         QTest::newRow("cut") << QByteArray("fit=\"cut\"") << 80.0 << data << true << 2 << 10.0
@@ -383,6 +383,9 @@ private slots:
             << QByteArray("fit=\"shrink\" wrap=\"0\"") << 80.0 << footer << true << 3 << 10.0
             << QString();
         QTest::newRow("1 mm wide") << QByteArray("fit=\"grow\"") << 1.0 << data << true << 1 << 10.0
+                                   << narrow.arg("masterData");
+        // Each of its characters fits, two side by side do not.
+        QTest::newRow("3 mm wide") << QByteArray("fit=\"grow\"") << 3.0 << data << true << 1 << 10.0
                                    << narrow.arg("masterData");
         QTest::newRow("0 mm wide") << QByteArray("fit=\"grow\"") << 0.0 << data << true << 1 << 10.0
                                    << narrow.arg("masterData");
