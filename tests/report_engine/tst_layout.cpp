@@ -1076,6 +1076,12 @@ private slots:
         QTest::newRow("a page of empty lines")
             << QByteArray("all") << 0.5 << 40.0
             << QStringLiteral("začátek") + QString(40, '\n') + QStringLiteral("konec") << 3;
+        QTest::newRow("a page of empty lines after the text")
+            << QByteArray("all") << 0.5 << 40.0
+            << QStringLiteral("začátek\nkonec") + QString(40, '\n') << 3;
+        QTest::newRow("a page of empty lines before the text")
+            << QByteArray("all") << 0.5 << 40.0
+            << QString(40, '\n') + QStringLiteral("začátek\nkonec") << 3;
         QTest::newRow("empty lines")
             << QByteArray() << 0.5 << 40.0
             << QStringLiteral("začátek") + QString(12, '\n') + QStringLiteral("konec") << 2;
