@@ -354,9 +354,9 @@ private slots:
     }
 
     // A text that cannot show all of itself is cut, ending in "…", and marked: one that must not
-    // grow, in a page footer whose place is kept on every page, and one narrower than one of its
-    // characters, which would take a line per character; the latter is a fault of the template,
-    // named after the run.
+    // grow, in a page header or footer whose place is kept on every page, and one narrower than one
+    // of its characters, which would take a line per character; the latter is a fault of the
+    // template, named after the run.
     void textsThatDoNotFitAreMarked_data()
     {
         QTest::addColumn<QByteArray>("attributes");
@@ -366,7 +366,7 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<double>("height");
         QTest::addColumn<QString>("error"); // a part of the one message; empty: none
-        const QByteArray data = "masterData", footer = "pageFooter";
+        const QByteArray data = "masterData", footer = "pageFooter", header = "pageHeader";
         const QString narrow = "Text na pozici 0 × 0 mm v pásu \"%1\" je užší než některý z jeho "
                                "znaků a byl zkrácen.";
         QTest::newRow("grow") << QByteArray("fit=\"grow\"") << 80.0 << data << false << -5 << 0.0
@@ -382,6 +382,8 @@ private slots:
         QTest::newRow("shrink without wrap in a page footer")
             << QByteArray("fit=\"shrink\" wrap=\"0\"") << 80.0 << footer << true << 3 << 10.0
             << QString();
+        QTest::newRow("shrink in a page header")
+            << QByteArray("fit=\"shrink\"") << 80.0 << header << true << 3 << 10.0 << QString();
         QTest::newRow("1 mm wide") << QByteArray("fit=\"grow\"") << 1.0 << data << true << 1 << 10.0
                                    << narrow.arg("masterData");
         QTest::newRow("0 mm wide") << QByteArray("fit=\"grow\"") << 0.0 << data << true << 1 << 10.0
@@ -406,16 +408,23 @@ private slots:
         Data data({{1, "A", QString("slovo ").repeated(60).trimmed(), 1}}, {});
         const QByteArray object = "<text left=\"0\" top=\"0\" width=\"" + QByteArray::number(width)
             + "\" height=\"10\" " + attributes + ">[frxDBDataset1.\"Nazev\"]</text>";
+        const QByteArray row = "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+            + text("Řádek") + "</band>";
         const QByteArray bands = band == "pageFooter"
-            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">" + text("Řádek")
-                + "</band><band type=\"pageFooter\" height=\"10\">" + object + "</band>"
+            ? row + "<band type=\"pageFooter\" height=\"10\">" + object + "</band>"
+            : band == "pageHeader"
+            ? "<band type=\"pageHeader\" height=\"10\">" + object + "</band>" + row
             : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">" + object
                 + "</band>";
         const auto laid = layOut(page(bands, 297), data);
         const Document &doc = laid->document();
         QCOMPARE(doc.pageCount(), 1);
-        // The text is the last item: a page footer is placed when its page is full.
-        const Item &item = doc.page(0).items.back();
+        // The text is the last item, a page footer being placed when its page is full, or the
+        // first, in a page header; the rows start below the header's place.
+        const std::vector<Item> &items = doc.page(0).items;
+        const Item &item = band == "pageHeader" ? items.front() : items.back();
+        if (band == "pageHeader")
+            QCOMPARE(items.back().rect.top(), 20.0);
         QCOMPARE(item.overflow, overflow);
         // A negative count is at least that many: how many lines a grown text takes is the font's.
         if (lines < 0)
