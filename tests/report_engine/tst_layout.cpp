@@ -1227,22 +1227,39 @@ private slots:
         }
     }
 
-    // Kept whole, but taller than a page: it starts a page and breaks rather than being cut.
+    // Kept whole, but taller than a page: it breaks rather than being cut, starting a page, or
+    // right under the record kept with it (a record's note of many empty lines on the card).
+    void keptWholeTallerThanAPageStillBreaks_data()
+    {
+        QTest::addColumn<bool>("keptWith");
+        QTest::newRow("alone") << false;
+        QTest::newRow("under the band kept with it") << true;
+    }
     void keptWholeTallerThanAPageStillBreaks()
     {
+        QFETCH(bool, keptWith);
         Data data({{1, "A", numberedLines(40), 1}}, {});
+        const QByteArray note = "keepWhole=\"1\">" + text("[frxDBDataset1.\"Nazev\"]") + "</band>";
+        const QByteArray bands = keptWith
+            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+              "keepWithNext=\"1\">"
+                + text("Záznam") + "</band><band type=\"child\" height=\"5\" " + note
+            : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" " + note;
         const auto laid = layOut(
-            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
-                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
-                   "keepWhole=\"1\">"
-                 + text("[frxDBDataset1.\"Nazev\"]") + "</band>"),
+            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul") + "</band>" + bands),
             data);
         const Document &doc = laid->document();
         QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
         const QList<QStringList> pages = pageTexts(doc);
         QVERIFY(pages.size() >= 3);
-        QCOMPARE(pages[0], QStringList {"Titul"});
         QStringList seen;
+        if (keptWith) {
+            QCOMPARE(pages[0].mid(0, 2), (QStringList {"Titul", "Záznam"}));
+            QCOMPARE(pages[0].size(), 3);
+            seen += pages[0].back().split('|');
+        } else {
+            QCOMPARE(pages[0], QStringList {"Titul"});
+        }
         for (qsizetype p = 1; p < pages.size(); ++p) {
             QCOMPARE(pages[p].size(), 1);
             seen += pages[p].first().split('|');
