@@ -357,10 +357,11 @@ private:
             = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
         if (movesOn() && takeBackLastRows(chain, rendered.height))
             rendered = render(index); // page numbers and the like may differ there
-        // A band kept whole but taller than a page breaks all the same: from the top of a page,
-        // or under the bands kept with it, as one that may break.
+        // A band kept whole that no page holds together with the bands kept with it breaks all
+        // the same, under them, as one that may break (alone, taller than a page, it starts one).
         const bool whole = b.keepWhole
-            && (!carriable(m_kept) || rendered.height <= bodyBottom() - m_freshY + Epsilon);
+            && (m_kept.page != m_currentIndex
+                || rendered.height <= bodyBottom() - m_freshY - (m_y - m_kept.y) + Epsilon);
         if (movesOn() && carryKeptBands(rendered, whole))
             rendered = render(index);
         if (movesOn()) {

@@ -1227,21 +1227,28 @@ private slots:
         }
     }
 
-    // Kept whole, but taller than a page: it breaks rather than being cut, starting a page, or
-    // right under the record kept with it (a record's note of many empty lines on the card).
+    // Kept whole, but taller than a page: it breaks rather than being cut, starting a page. Kept
+    // whole, but not on one page with the band kept with it (a record's note of many empty lines
+    // on the card): it breaks right under that band.
     void keptWholeTallerThanAPageStillBreaks_data()
     {
         QTest::addColumn<bool>("keptWith");
-        QTest::newRow("alone") << false;
-        QTest::newRow("under the band kept with it") << true;
+        QTest::addColumn<int>("lines"); // 0: a page's worth, as tall as the page can hold
+        QTest::newRow("alone") << false << 40;
+        QTest::newRow("under the band kept with it") << true << 40;
+        QTest::newRow("shorter than a page, under the band kept with it") << true << 0;
     }
     void keptWholeTallerThanAPageStillBreaks()
     {
         QFETCH(bool, keptWith);
-        Data data({{1, "A", numberedLines(40), 1}}, {});
+        QFETCH(int, lines);
+        // The page holds 80 mm; the default padding is 0.5 mm.
+        if (lines == 0)
+            lines = int((80 - 1) / lineSpacing());
+        Data data({{1, "A", numberedLines(lines), 1}}, {});
         const QByteArray note = "keepWhole=\"1\">" + text("[frxDBDataset1.\"Nazev\"]") + "</band>";
         const QByteArray bands = keptWith
-            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"20\" "
               "keepWithNext=\"1\">"
                 + text("Záznam") + "</band><band type=\"child\" height=\"5\" " + note
             : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" " + note;
@@ -1251,7 +1258,7 @@ private slots:
         const Document &doc = laid->document();
         QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
         const QList<QStringList> pages = pageTexts(doc);
-        QVERIFY(pages.size() >= 3);
+        QVERIFY(pages.size() >= 2);
         QStringList seen;
         if (keptWith) {
             QCOMPARE(pages[0].mid(0, 2), (QStringList {"Titul", "Záznam"}));
@@ -1264,7 +1271,7 @@ private slots:
             QCOMPARE(pages[p].size(), 1);
             seen += pages[p].first().split('|');
         }
-        QCOMPARE(seen, numberedLines(40).split('\n'));
+        QCOMPARE(seen, numberedLines(lines).split('\n'));
     }
 
     // A group's total, a detail footer and the summary never start a page alone: the last row
