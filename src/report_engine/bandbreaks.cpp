@@ -1,5 +1,7 @@
 #include "bandbreaks.h"
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace report {
