@@ -1,5 +1,7 @@
 #include "bandbreaks.h"
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace report {
@@ -49,16 +51,27 @@ BandBreaks::BandBreaks(const RenderedBand &band, const Document &doc, TextMeasur
             const double ascent = font.ascent();
             const double lineHeight = font.lineHeight();
             const double firstTop = item.lines.front().y - ascent;
-            // Nor between the frame and the first line: a part would hold an empty box.
-            forbid(qMin(r.top(), firstTop), item.lines.back().y - ascent + lineHeight);
-            const double gap = qBound(0.0, firstTop - r.top(), MaxGap);
+            const double lastBottom = item.lines.back().y - ascent + lineHeight;
             // The lines stand a line height apart; an empty line has no item line but is a line
-            // all the same, so a run of them breaks like any others. Two lines at least on
-            // either side.
+            // all the same, so a run of them breaks like any others. So do the empty lines before
+            // the first line and after the last of a box that holds just its lines and equal
+            // padding, as a grown text does (not the free room of a taller box).
+            qsizetype before = qFloor((firstTop - r.top() + Epsilon) / lineHeight);
+            qsizetype after = qFloor((r.bottom() - lastBottom + Epsilon) / lineHeight);
+            if (qAbs((firstTop - r.top() - before * lineHeight)
+                     - (r.bottom() - lastBottom - after * lineHeight))
+                > Epsilon)
+                before = after = 0;
+            const double top = firstTop - before * lineHeight;
+            // Nor between the frame and the first line: a part would hold an empty box.
+            forbid(qMin(r.top(), top), lastBottom);
+            const double gap = qBound(0.0, top - r.top(), MaxGap);
+            // Two lines at least on either side. Below the last line the text no longer stands in
+            // the way: a break there is one where nothing else crosses.
             const qsizetype n
-                = qRound64((item.lines.back().y - item.lines.front().y) / lineHeight) + 1;
-            for (qsizetype k = 2; k + 2 <= n; ++k)
-                candidates.push_back({firstTop + k * lineHeight, true, gap});
+                = before + qRound64((item.lines.back().y - item.lines.front().y) / lineHeight) + 1;
+            for (qsizetype k = 2; k + 2 <= n + after; ++k)
+                candidates.push_back({top + k * lineHeight, k < n, gap});
         } else if (!splitsAnywhere(item)) {
             forbid(r.top(), r.bottom());
         }

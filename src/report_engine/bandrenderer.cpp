@@ -450,8 +450,10 @@ void BandRenderer::renderText(const CompiledObject &object, RenderedBand &result
                     return m_measurer.advance(*font, l) <= width + Epsilon;
                 }));
     };
-    // The pagination keeps a page footer's place on every page: it cannot take more.
-    const bool mayGrow = m_band->type != BandType::PageFooter;
+    // The pagination keeps a page header's and footer's place on every page: they cannot take
+    // more, or a long name would push every page's rows off the paper.
+    const bool mayGrow
+        = m_band->type != BandType::PageFooter && m_band->type != BandType::PageHeader;
     // Below the smallest readable size a shrinking text wraps and grows instead.
     bool grows = object.fit == CompiledObject::Fit::Grow && mayGrow;
     bool wrapped = object.wrap;

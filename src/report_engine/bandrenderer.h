@@ -11,10 +11,10 @@
 // expressions read now. It places and measures each object (texts broken into lines, grown,
 // shrunk or cut to their box; pictures, check boxes, bar codes), grows the cells of a row
 // together and the boxes around what grew, moves what stood below them down, and stretches
-// cells to the grown band. A page footer never grows: its place is kept on every page, so its
-// texts are cut to their boxes instead. A wrapping text narrower than its font's widest character
-// is cut to its first line and named in the run's messages. Items are relative to the band's
-// top-left corner; where the band goes is the pagination's business.
+// cells to the grown band. A page header or footer never grows: its place is kept on every page, so
+// its texts are cut to their boxes instead. A wrapping text narrower than its font's widest
+// character is cut to its first line and named in the run's messages. Items are relative to the
+// band's top-left corner; where the band goes is the pagination's business.
 namespace report {
 
 // One band made ready to place: items relative to the band's top, and its height.

@@ -357,10 +357,15 @@ private:
             = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
         if (movesOn() && takeBackLastRows(chain, rendered.height))
             rendered = render(index); // page numbers and the like may differ there
-        if (movesOn() && carryKeptBands(rendered, b))
+        // A band kept whole that no page holds together with the bands kept with it breaks all
+        // the same, under them, as one that may break (alone, taller than a page, it starts one).
+        const bool whole = b.keepWhole
+            && (m_kept.page != m_currentIndex
+                || rendered.height <= bodyBottom() - m_freshY - (m_y - m_kept.y) + Epsilon);
+        if (movesOn() && carryKeptBands(rendered, whole))
             rendered = render(index);
         if (movesOn()) {
-            if (!b.keepWhole && placeBroken(rendered, b, chainStart, false)) {
+            if (!whole && placeBroken(rendered, b, chainStart, false)) {
                 placeChild(index, chain);
                 return;
             }
@@ -482,13 +487,14 @@ private:
     }
 
     // The bands kept with `band` go to a new page with it when no part of it fits below them here
-    // but would there; a chain too tall for that stays, and the band goes on as without them.
-    bool carryKeptBands(const RenderedBand &band, const CompiledBand &b)
+    // but would there (`whole`: all of it); a chain too tall for that stays, and the band goes on
+    // as without them.
+    bool carryKeptBands(const RenderedBand &band, bool whole)
     {
         if (!carriable(m_kept))
             return false;
         const double room = bodyBottom() - m_freshY - (m_y - m_kept.y); // below them there
-        if (b.keepWhole) {
+        if (whole) {
             if (band.height > room + Epsilon)
                 return false;
         } else {

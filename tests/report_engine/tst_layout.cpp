@@ -354,9 +354,9 @@ private slots:
     }
 
     // A text that cannot show all of itself is cut, ending in "…", and marked: one that must not
-    // grow, in a page footer whose place is kept on every page, and one narrower than its font's
-    // widest character, which would take a line for every character or two; the latter is a fault
-    // of the template, named after the run.
+    // grow, in a page header or footer whose place is kept on every page, and one narrower than its
+    // font's widest character, which would take a line for every character or two; the latter is a
+    // fault of the template, named after the run.
     void textsThatDoNotFitAreMarked_data()
     {
         QTest::addColumn<QByteArray>("attributes");
@@ -366,7 +366,7 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<double>("height");
         QTest::addColumn<QString>("error"); // a part of the one message; empty: none
-        const QByteArray data = "masterData", footer = "pageFooter";
+        const QByteArray data = "masterData", footer = "pageFooter", header = "pageHeader";
         const QString narrow = "Text na pozici 0 × 0 mm v pásu \"%1\" je užší než nejširší znak "
                                "svého písma a byl zkrácen.";
         QTest::newRow("grow") << QByteArray("fit=\"grow\"") << 80.0 << data << false << -5 << 0.0
@@ -382,6 +382,8 @@ private slots:
         QTest::newRow("shrink without wrap in a page footer")
             << QByteArray("fit=\"shrink\" wrap=\"0\"") << 80.0 << footer << true << 3 << 10.0
             << QString();
+        QTest::newRow("shrink in a page header")
+            << QByteArray("fit=\"shrink\"") << 80.0 << header << true << 3 << 10.0 << QString();
         QTest::newRow("1 mm wide") << QByteArray("fit=\"grow\"") << 1.0 << data << true << 1 << 10.0
                                    << narrow.arg("masterData");
         // Each of its characters fits, two side by side do not.
@@ -409,16 +411,23 @@ private slots:
         Data data({{1, "A", QString("slovo ").repeated(60).trimmed(), 1}}, {});
         const QByteArray object = "<text left=\"0\" top=\"0\" width=\"" + QByteArray::number(width)
             + "\" height=\"10\" " + attributes + ">[frxDBDataset1.\"Nazev\"]</text>";
+        const QByteArray row = "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">"
+            + text("Řádek") + "</band>";
         const QByteArray bands = band == "pageFooter"
-            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\">" + text("Řádek")
-                + "</band><band type=\"pageFooter\" height=\"10\">" + object + "</band>"
+            ? row + "<band type=\"pageFooter\" height=\"10\">" + object + "</band>"
+            : band == "pageHeader"
+            ? "<band type=\"pageHeader\" height=\"10\">" + object + "</band>" + row
             : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"10\">" + object
                 + "</band>";
         const auto laid = layOut(page(bands, 297), data);
         const Document &doc = laid->document();
         QCOMPARE(doc.pageCount(), 1);
-        // The text is the last item: a page footer is placed when its page is full.
-        const Item &item = doc.page(0).items.back();
+        // The text is the last item, a page footer being placed when its page is full, or the
+        // first, in a page header; the rows start below the header's place.
+        const std::vector<Item> &items = doc.page(0).items;
+        const Item &item = band == "pageHeader" ? items.front() : items.back();
+        if (band == "pageHeader")
+            QCOMPARE(items.back().rect.top(), 20.0);
         QCOMPARE(item.overflow, overflow);
         // A negative count is at least that many: how many lines a grown text takes is the font's.
         if (lines < 0)
@@ -1079,6 +1088,12 @@ private slots:
         QTest::newRow("a page of empty lines")
             << QByteArray("all") << 0.5 << 40.0
             << QStringLiteral("začátek") + QString(40, '\n') + QStringLiteral("konec") << 3;
+        QTest::newRow("a page of empty lines after the text")
+            << QByteArray("all") << 0.5 << 40.0
+            << QStringLiteral("začátek\nkonec") + QString(40, '\n') << 3;
+        QTest::newRow("a page of empty lines before the text")
+            << QByteArray("all") << 0.5 << 40.0
+            << QString(40, '\n') + QStringLiteral("začátek\nkonec") << 3;
         QTest::newRow("empty lines")
             << QByteArray() << 0.5 << 40.0
             << QStringLiteral("začátek") + QString(12, '\n') + QStringLiteral("konec") << 2;
@@ -1215,27 +1230,51 @@ private slots:
         }
     }
 
-    // Kept whole, but taller than a page: it starts a page and breaks rather than being cut.
+    // Kept whole, but taller than a page: it breaks rather than being cut, starting a page. Kept
+    // whole, but not on one page with the band kept with it (a record's note of many empty lines
+    // on the card): it breaks right under that band.
+    void keptWholeTallerThanAPageStillBreaks_data()
+    {
+        QTest::addColumn<bool>("keptWith");
+        QTest::addColumn<int>("lines"); // 0: a page's worth, as tall as the page can hold
+        QTest::newRow("alone") << false << 40;
+        QTest::newRow("under the band kept with it") << true << 40;
+        QTest::newRow("shorter than a page, under the band kept with it") << true << 0;
+    }
     void keptWholeTallerThanAPageStillBreaks()
     {
-        Data data({{1, "A", numberedLines(40), 1}}, {});
+        QFETCH(bool, keptWith);
+        QFETCH(int, lines);
+        // The page holds 80 mm; the default padding is 0.5 mm.
+        if (lines == 0)
+            lines = int((80 - 1) / lineSpacing());
+        Data data({{1, "A", numberedLines(lines), 1}}, {});
+        const QByteArray note = "keepWhole=\"1\">" + text("[frxDBDataset1.\"Nazev\"]") + "</band>";
+        const QByteArray bands = keptWith
+            ? "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"20\" "
+              "keepWithNext=\"1\">"
+                + text("Záznam") + "</band><band type=\"child\" height=\"5\" " + note
+            : "<band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" " + note;
         const auto laid = layOut(
-            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
-                 + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
-                   "keepWhole=\"1\">"
-                 + text("[frxDBDataset1.\"Nazev\"]") + "</band>"),
+            page("<band type=\"reportTitle\" height=\"40\">" + text("Titul") + "</band>" + bands),
             data);
         const Document &doc = laid->document();
         QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
         const QList<QStringList> pages = pageTexts(doc);
-        QVERIFY(pages.size() >= 3);
-        QCOMPARE(pages[0], QStringList {"Titul"});
+        QVERIFY(pages.size() >= 2);
         QStringList seen;
+        if (keptWith) {
+            QCOMPARE(pages[0].mid(0, 2), (QStringList {"Titul", "Záznam"}));
+            QCOMPARE(pages[0].size(), 3);
+            seen += pages[0].back().split('|');
+        } else {
+            QCOMPARE(pages[0], QStringList {"Titul"});
+        }
         for (qsizetype p = 1; p < pages.size(); ++p) {
             QCOMPARE(pages[p].size(), 1);
             seen += pages[p].first().split('|');
         }
-        QCOMPARE(seen, numberedLines(40).split('\n'));
+        QCOMPARE(seen, numberedLines(lines).split('\n'));
     }
 
     // A group's total, a detail footer and the summary never start a page alone: the last row
