@@ -6,6 +6,8 @@
 
 #include "apptestfixture.h"
 
+#include "app/fr_report.h"
+
 #include "utilities/clock.h"
 
 #include <QDir>
@@ -58,6 +60,20 @@ private:
     QTemporaryDir m_dir;
     QString m_saved;
     bool m_entered;
+};
+
+// The program with the shipped templates and its report module, and a new register open.
+struct PrintSetup
+{
+    PrintSetup() : w(startWithTemplates(app)) { w->OtevritDatabazi(app.newRegister()); }
+    static Thlavni *startWithTemplates(AppFixture &app)
+    {
+        installResources(app, false);
+        return app.start();
+    }
+    AppFixture app {false};
+    Thlavni *w;
+    TFR module;
 };
 
 inline qint32 addAppliance(AppFixture &app, const Fields &fields)

@@ -6,7 +6,6 @@
 #include "apptestfixture.h"
 #include "printtestsupport.h"
 
-#include "app/fr_report.h"
 #include "utilities/application.h"
 
 #include <QAction>
@@ -65,11 +64,8 @@ private slots:
         QFETCH(int, emptyLines);
         if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installResources(app, false);
-        Thlavni *w = app.start();
-        w->OtevritDatabazi(app.newRegister());
-        TFR module;
+        PrintSetup f;
+        AppFixture &app = f.app;
         addAppliance(
             app,
             {{"Nazev", "Vrtačka"}, {"Poznamka", "začátek" + QString(emptyLines, '\n') + "konec"}});
@@ -101,11 +97,8 @@ private slots:
         QFETCH(QString, action);
         if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
-        AppFixture app(false);
-        installResources(app, false);
-        Thlavni *w = app.start();
-        w->OtevritDatabazi(app.newRegister());
-        TFR module;
+        PrintSetup f;
+        AppFixture &app = f.app;
         const QString name = QStringLiteral("Odsávací zařízení svařovny ").repeated(38).trimmed();
         QVERIFY(name.size() >= 1000);
         addAppliance(app, {{"Nazev", name}});

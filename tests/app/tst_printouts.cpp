@@ -7,7 +7,6 @@
 #include "apptestfixture.h"
 #include "printtestsupport.h"
 
-#include "app/fr_report.h"
 #include "utilities/application.h"
 #include "utilities/clock.h"
 
@@ -76,24 +75,15 @@ void fillParties(Thlavni *w)
     w->NastavProgramu.VychoziRevTechnik = "Ing. Petr Výchozí, RT, TIČR č. 9/2020";
 }
 
-// The program with the shipped templates and its report module, a new register open, and the
-// user's and owner's details filled in unless a test brings its own.
-struct Printout
+// The program ready to print, with the user's and owner's details filled in unless a test brings
+// its own.
+struct Printout : PrintSetup
 {
-    explicit Printout(bool parties = true) : w(startWithTemplates(app))
+    explicit Printout(bool parties = true)
     {
-        w->OtevritDatabazi(app.newRegister());
         if (parties)
             fillParties(w);
     }
-    static Thlavni *startWithTemplates(AppFixture &app)
-    {
-        installResources(app, false);
-        return app.start();
-    }
-    AppFixture app {false};
-    Thlavni *w;
-    TFR module;
 };
 
 struct MarkRegister
