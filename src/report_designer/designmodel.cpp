@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -226,21 +225,6 @@ QString attributeText(const QString &key)
         {QStringLiteral("name"), QT_TR_NOOP("Rename")},
     };
     return report::tr(QString::fromLatin1(texts.value(key, QT_TR_NOOP("Change property"))));
-}
-
-// Comments before the root element, which the XML tree does not hold.
-QStringList prologComments(const QByteArray &data)
-{
-    QStringList result;
-    QXmlStreamReader reader(data);
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::DTD)
-            break;
-        if (token == QXmlStreamReader::Comment)
-            result.append(reader.text().toString());
-    }
-    return result;
 }
 
 enum MergeId { NudgeMerge = 1, TextMerge = 2 };
@@ -477,23 +461,9 @@ public:
         return result;
     }
 
-    QByteArray serialized() const
-    {
-        QByteArray out = writeXml(root);
-        if (prolog.isEmpty())
-            return out;
-        QByteArray comments;
-        for (const QString &c : prolog)
-            comments += "<!--" + c.toUtf8() + "-->\n";
-        const qsizetype declaration = out.startsWith("<?xml") ? out.indexOf('\n') + 1 : 0;
-        out.insert(declaration, comments);
-        return out;
-    }
-
     DesignModel *q;
     XmlNode root;
     QString fileName;
-    QStringList prolog;
     QUndoStack *stack = nullptr;
 };
 
@@ -512,12 +482,10 @@ DesignModel::~DesignModel()
 
 bool DesignModel::load(const QString &path, QString *error)
 {
-    QByteArray data;
-    const std::optional<XmlNode> root = readTemplateFile(path, error, &data);
+    const std::optional<XmlNode> root = readTemplateFile(path, error);
     if (!root)
         return false;
     setXml(*root, path);
-    d->prolog = prologComments(data);
     return true;
 }
 
@@ -526,7 +494,6 @@ void DesignModel::setXml(const XmlNode &root, const QString &fileName)
     d->stack->clear();
     d->root = root;
     d->fileName = fileName;
-    d->prolog.clear();
     d->stack->setClean();
     emit changed();
 }
@@ -545,7 +512,7 @@ bool DesignModel::save(const QString &path, QString *error, QString *details)
 {
     const QString target = path.isEmpty() ? d->fileName : path;
     try {
-        writeFileSafely(target, d->serialized());
+        writeFileSafely(target, writeXml(d->root));
     } catch (const FileError &e) {
         return e.report(error, details);
     }

@@ -11,8 +11,7 @@
 
 namespace report {
 
-std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QByteArray *bytes,
-                                        QString *details)
+std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QString *details)
 {
     auto fail = [&](const QString &why) -> std::optional<XmlNode> {
         if (error)
@@ -38,14 +37,12 @@ std::optional<XmlNode> readTemplateFile(const QString &path, QString *error, QBy
         return fail(why);
     if (root->name != QLatin1String("report"))
         return fail(report::tr("the file is not a report template of this program."));
-    if (bytes)
-        *bytes = data;
     return root;
 }
 
 bool Report::load(const QString &path, QString *error, QString *details)
 {
-    std::optional<XmlNode> root = readTemplateFile(path, error, nullptr, details);
+    std::optional<XmlNode> root = readTemplateFile(path, error, details);
     if (!root)
         return false;
     m_root = std::move(*root);

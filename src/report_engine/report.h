@@ -18,9 +18,9 @@ namespace report {
 
 // A template file's XML; nullopt with a Czech message naming the file when it cannot be used
 // (missing, too large, not XML, not a template), the system's or the XML reader's own words in
-// `details`. `bytes`, when given, receives the file's text.
+// `details`.
 std::optional<XmlNode> readTemplateFile(const QString &path, QString *error,
-                                        QByteArray *bytes = nullptr, QString *details = nullptr);
+                                        QString *details = nullptr);
 
 // The engine as the program drives it: a template loaded from a file, data sources bound by
 // name, report variables, and a layout of the whole over the bound data.

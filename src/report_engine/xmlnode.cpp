@@ -2,6 +2,7 @@
 
 #include "translations.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -80,6 +81,44 @@ const XmlNode *XmlNode::firstElement(const QString &elementName) const
     return nullptr;
 }
 
+namespace {
+
+// The document decoded as the XML reader decoded it, whose character offsets index into it.
+QString decodedDocument(const QByteArray &data, const QString &declaredEncoding)
+{
+    if (const std::optional<QStringConverter::Encoding> bom
+        = QStringConverter::encodingForData(data))
+        return QStringDecoder(*bom).decode(data);
+    QStringDecoder decoder(declaredEncoding.isEmpty() ? "UTF-8" : qPrintable(declaredEncoding));
+    return decoder.isValid() ? QString(decoder.decode(data)) : QString();
+}
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The text around the root from the character offsets the reader gave: the end of the XML
+// declaration, the end of the last token before the root, and the end of the root. The text
+// between them is only comments, processing instructions and white space (the reader refused
+// anything else), so it is kept as written rather than rebuilt from the reader's tokens, which
+// leave out the white space.
+void keepAroundRoot(XmlNode &root, const QByteArray &data, const QString &encoding,
+                    qint64 declarationEnd, qint64 beforeRoot, qint64 rootEnd)
+{
+    const QString text = decodedDocument(data, encoding);
+    qint64 rootStart = beforeRoot;
+    while (rootStart < text.size() && isXmlSpace(text.at(rootStart)))
+        ++rootStart;
+    if (declarationEnd > rootStart || rootStart >= text.size() || text.at(rootStart) != u'<'
+        || rootEnd > text.size())
+        return;
+    root.prolog = text.mid(declarationEnd, rootStart - declarationEnd);
+    root.epilog = text.mid(rootEnd);
+}
+
+} // namespace
+
 std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *details)
 {
     auto fail = [error](const QString &message) {
@@ -96,9 +135,24 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
     XmlNode root;
     bool haveRoot = false;
     QList<XmlNode *> stack;
+    QString encoding;
+    qint64 declarationEnd = 0;
+    qint64 tokenEnd = 0;
+    qint64 beforeRoot = 0;
+    qint64 rootEnd = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        const qint64 previousEnd = std::exchange(tokenEnd, reader.characterOffset());
         switch (token) {
+        case QXmlStreamReader::StartDocument:
+            // Without a declaration the reader's offset here is only how far it looked ahead.
+            if (reader.documentVersion().isEmpty()) {
+                tokenEnd = 0;
+            } else {
+                declarationEnd = tokenEnd;
+                encoding = reader.documentEncoding().toString();
+            }
+            break;
         case QXmlStreamReader::DTD:
             // Entities could expand without end or name outside files.
             return fail(report::tr("The file contains a document type definition (DTD), which a "
@@ -115,6 +169,7 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
                     return fail(report::tr("The file has more than one root element."));
                 root = std::move(node);
                 haveRoot = true;
+                beforeRoot = previousEnd;
                 stack.append(&root);
             } else {
                 stack.last()->children.append(std::move(node));
@@ -124,12 +179,14 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
         }
         case QXmlStreamReader::EndElement:
             stack.removeLast();
+            if (stack.isEmpty())
+                rootEnd = tokenEnd;
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction: {
             if (stack.isEmpty())
-                break; // white space and remarks around the root element are not kept
+                break; // kept as written by keepAroundRoot
             XmlNode node;
             if (token == QXmlStreamReader::Comment) {
                 node.type = XmlNode::Type::Comment;
@@ -161,6 +218,7 @@ std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *
     }
     if (!haveRoot)
         return fail(report::tr("The file is empty."));
+    keepAroundRoot(root, data, encoding, declarationEnd, beforeRoot, rootEnd);
     return root;
 }
 
@@ -197,13 +255,21 @@ void writeNode(QXmlStreamWriter &writer, const XmlNode &node)
 QByteArray writeXml(const XmlNode &root)
 {
     QByteArray out;
-    QXmlStreamWriter writer(&out);
-    // The texts keep their own white space; indenting would add to it.
-    writer.setAutoFormatting(false);
-    writer.writeStartDocument();
-    writer.writeCharacters(QStringLiteral("\n"));
-    writeNode(writer, root);
-    writer.writeEndDocument();
+    {
+        // The declaration is the writer's own: what follows is UTF-8 whatever the file read was.
+        QXmlStreamWriter declaration(&out);
+        declaration.writeStartDocument();
+    }
+    out += root.prolog.isEmpty() ? QByteArray("\n") : root.prolog.toUtf8();
+    QByteArray body;
+    {
+        QXmlStreamWriter writer(&body);
+        // The texts keep their own white space; indenting would add to it.
+        writer.setAutoFormatting(false);
+        writeNode(writer, root);
+    }
+    out += body;
+    out += root.epilog.toUtf8();
     return out;
 }
 

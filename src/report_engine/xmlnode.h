@@ -19,6 +19,10 @@ struct XmlNode
     QList<std::pair<QString, QString>> attributes;
     QString text; // Text, CData, Comment, ProcessingInstruction data
     QList<XmlNode> children;
+    // A document's root only: what the file has between the XML declaration and the root element,
+    // and after the root element (comments, processing instructions, white space), as written.
+    QString prolog;
+    QString epilog;
 
     bool hasAttribute(const QString &key) const;
     QString attribute(const QString &key, const QString &fallback = {}) const;
@@ -35,9 +39,9 @@ struct XmlNode
 inline constexpr qint64 MaxTemplateBytes = 16 * 1024 * 1024;
 inline constexpr int MaxTemplateDepth = 64;
 
-// Reads a document's root element with everything in it; a DTD (entities), nesting deeper than
-// MaxTemplateDepth or a malformed document gives nullopt and a Czech error; the XML reader's own
-// words for a malformed document go to `details`.
+// Reads a document's root element with everything in it and around it; a DTD (entities), nesting
+// deeper than MaxTemplateDepth or a malformed document gives nullopt and a Czech error; the XML
+// reader's own words for a malformed document go to `details`.
 std::optional<XmlNode> readXml(const QByteArray &data, QString *error, QString *details = nullptr);
 QByteArray writeXml(const XmlNode &root);
 

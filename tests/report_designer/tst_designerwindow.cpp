@@ -200,6 +200,8 @@ private slots:
     void bandAndFieldThenUndoAndRedo();
     void historyMenu();
     void saveReloadKeepsUnknownXml();
+    void aroundTheRootKeptAsWritten_data();
+    void aroundTheRootKeptAsWritten();
     void saveAsAsksForTheFile();
     void readOnlyFolderKeepsTheWork();
     void closeWithChanges_data();
@@ -721,6 +723,54 @@ void TestDesignerWindow::saveReloadKeepsUnknownXml()
     DesignModel model;
     QVERIFY(model.load(path, &error));
     QCOMPARE(model.objectAttribute(objects.first(), "size"), QStringLiteral("13"));
+}
+
+// What stands before and after the root element (the shipped templates say there what data they
+// expect) is saved byte for byte, through the designer as the program opens it.
+void TestDesignerWindow::aroundTheRootKeptAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("comment naming the data")
+        << QByteArray("\n<!-- Zkrácený protokol.\n     Data: frxDBDataset1 = spotřebiče. -->\n")
+        << QByteArray("\n");
+    QTest::newRow("processing instruction")
+        << QByteArray("\n<?xml-stylesheet type=\"text/xsl\" href=\"tisk.xsl\"?>\n")
+        << QByteArray("\n");
+    QTest::newRow("processing instruction spaced its own way")
+        << QByteArray("\n<?lumeta   verze=\"2\"\t?>\n") << QByteArray();
+    QTest::newRow("several, blank lines, CRLF")
+        << QByteArray("\r\n\r\n<!-- a -->\r\n<?b c?>\t<!---->  \r\n") << QByteArray("\r\n");
+    QTest::newRow("after the root")
+        << QByteArray("\n") << QByteArray("\n<!-- konec -->\n<?konec ?>\n\n");
+    QTest::newRow("none") << QByteArray() << QByteArray();
+}
+
+void TestDesignerWindow::aroundTheRootKeptAsWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const QByteArray shipped = readAll(resourcePath("Ses_Czech/ZkracenyProtokol.fr3"));
+    const QByteArray root
+        = shipped.mid(shipped.indexOf("<report"),
+                      shipped.lastIndexOf("</report>") + 9 - shipped.indexOf("<report"));
+    const QString path = m_dir->filePath("Sablona.fr3");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(declaration + before + root + after);
+    file.close();
+
+    Job job(path);
+    DesignerWindow window(job.report);
+    window.model()->setObjectsAttribute(textObjects(*window.model(), 1), "size", "13");
+    QVERIFY(window.save());
+
+    const QByteArray saved = readAll(path);
+    const QByteArray head = declaration + (before.isEmpty() ? QByteArray("\n") : before);
+    QVERIFY2(saved.startsWith(head + "<report"), saved.left(200));
+    QVERIFY2(saved.endsWith("</report>" + after), saved.right(200));
+    QVERIFY(saved.contains("size=\"13\""));
 }
 
 void TestDesignerWindow::saveAsAsksForTheFile()

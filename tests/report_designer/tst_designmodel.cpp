@@ -201,10 +201,13 @@ private slots:
         QCOMPARE(writeXml(reloaded.xml()), changed);
         // The engine still reads every band it read before, and the new ones.
         QCOMPARE(compileTemplate(reloaded.xml()).problems, QStringList());
-        // The remark before the root element survives the save.
+        // What stands before and after the root element survives the save as written.
         const QByteArray bytes = fileBytes(saved);
-        if (fileBytes(path).contains("?>\n<!--"))
-            QVERIFY(bytes.indexOf("<!--") < bytes.indexOf("<report"));
+        const QByteArray shipped = fileBytes(path);
+        QVERIFY(shipped.left(shipped.indexOf("<report")).contains("<!--"));
+        QCOMPARE(bytes.left(bytes.indexOf("<report")), shipped.left(shipped.indexOf("<report")));
+        QCOMPARE(bytes.mid(bytes.lastIndexOf("</report>")),
+                 shipped.mid(shipped.lastIndexOf("</report>")));
     }
 
     // Every step's name in the history menu has its Czech and Slovak translation.
