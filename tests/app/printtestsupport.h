@@ -26,25 +26,21 @@ using Fields = QList<std::pair<const char *, QVariant>>;
 // Where `rmPdfExport` writes, in the current directory.
 inline const QString PdfName = QStringLiteral("novy_soubor.pdf");
 
-// The shipped templates (and the report windows' translations), copied into the test's program
-// directory as the build copies them next to the program.
+// The shipped templates (and the report windows' translations) put into the test's program
+// directory by the build's own step.
 inline void installResources(const AppFixture &app, bool translations = true)
 {
-    const QDir source(QStringLiteral(LUMETA_SOURCE_DIR "/resources"));
-    QStringList folders {QStringLiteral("Ses_Czech"), QStringLiteral("Ses_Slovak")};
-    if (translations)
-        folders << QStringLiteral("Lokalizace");
-    for (const QString &folder : std::as_const(folders)) {
-        QDir(app.dir.path()).mkpath(folder);
-        const QDir from(source.filePath(folder));
-        const QStringList files = from.entryList(QDir::Files);
-        QVERIFY2(!files.isEmpty(), qPrintable(from.path()));
-        for (const QString &name : files) {
-            const QString to = app.path(folder + QLatin1Char('/') + name);
-            QFile::remove(to);
-            QVERIFY(QFile::copy(from.filePath(name), to));
-        }
-    }
+    QStringList arguments {QStringLiteral("-DSOURCE_DIR=" LUMETA_SOURCE_DIR "/resources"),
+                           QStringLiteral("-DPROGRAM_DIR=") + app.dir.path()};
+    if (!translations)
+        arguments << QStringLiteral("-DFOLDERS=Ses_Czech;Ses_Slovak");
+    arguments << QStringLiteral("-P") << QStringLiteral(LUMETA_PROGRAM_FILES_SCRIPT);
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral(LUMETA_CMAKE_COMMAND), arguments);
+    QVERIFY(cmake.waitForFinished());
+    QVERIFY2(cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0,
+             cmake.readAll().constData());
 }
 
 // The current directory, where `rmPdfExport` writes, made a fresh temporary folder for one test

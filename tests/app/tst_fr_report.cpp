@@ -898,7 +898,9 @@ private slots:
             QVERIFY2(message.text.endsWith(reason), qPrintable(message.text));
         QVERIFY(!QFileInfo::exists(PdfName));
 
-        // The next job with a good template runs as if nothing had happened.
+        // With the broken template deleted, the shipped one is put back, and the next job runs as
+        // if nothing had happened.
+        QVERIFY(QFile::remove(file));
         installResources(app);
         w->Akce("Akce_Tisk1")->trigger();
         QCOMPARE(app.dialogs.seen.size(), before + 1);
