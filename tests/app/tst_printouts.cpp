@@ -394,8 +394,18 @@ private slots:
             where = *row;
         }
         QCOMPARE(markedValue(where, value), std::optional<bool>(marked));
-        if (!limit.isEmpty())
-            QVERIFY2(whole.simplified().contains(limit), qPrintable(limit + "\n" + whole));
+        if (limit.isEmpty())
+            return;
+        QVERIFY2(whole.simplified().contains(limit), qPrintable(limit + "\n" + whole));
+
+        // The card's value is bold exactly when it is marked.
+        if (!missingTool({"pdftohtml"}).isEmpty())
+            QSKIP("pdftohtml is not installed: the bold print was not looked at");
+        const QString runs
+            = QString::fromUtf8(runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", PdfName}).out);
+        const QString run = marked ? "<b>" + value + " ?!</b>" : value;
+        QVERIFY2(runs.contains(QRegularExpression(">" + run + "<")),
+                 qPrintable(value + "\n" + runs));
     }
 
     // "bez hodnocení" counts the appliances whose latest record has no verdict, not those an
