@@ -35,6 +35,7 @@ enum class Function {
     Part,
     Parts,
     PartCount,
+    LabelParts,
     Ceil,
     Str,
     IsNull,
@@ -50,16 +51,27 @@ struct FunctionInfo
 };
 
 const FunctionInfo functions[] = {
-    {"IIF", Function::Iif, 3, false},         {"SUM", Function::Sum, 1, true},
-    {"COUNT", Function::Count, 0, true},      {"COUNTIF", Function::CountIf, 1, true},
-    {"MIN", Function::Min, 1, true},          {"MAX", Function::Max, 1, true},
-    {"AVG", Function::Avg, 1, true},          {"FORMAT", Function::Format, 2, false},
-    {"DATESTR", Function::DateStr, 1, false}, {"TRIM", Function::Trim, 1, false},
-    {"UPPER", Function::Upper, 1, false},     {"LOWER", Function::Lower, 1, false},
-    {"LEN", Function::Len, 1, false},         {"COPY", Function::Copy, 3, false},
-    {"STR", Function::Str, 1, false},         {"ISNULL", Function::IsNull, 1, false},
-    {"EMPTY", Function::Empty, 1, false},     {"PART", Function::Part, 2, false},
-    {"PARTS", Function::Parts, 3, false},     {"PARTCOUNT", Function::PartCount, 1, false},
+    {"IIF", Function::Iif, 3, false},
+    {"SUM", Function::Sum, 1, true},
+    {"COUNT", Function::Count, 0, true},
+    {"COUNTIF", Function::CountIf, 1, true},
+    {"MIN", Function::Min, 1, true},
+    {"MAX", Function::Max, 1, true},
+    {"AVG", Function::Avg, 1, true},
+    {"FORMAT", Function::Format, 2, false},
+    {"DATESTR", Function::DateStr, 1, false},
+    {"TRIM", Function::Trim, 1, false},
+    {"UPPER", Function::Upper, 1, false},
+    {"LOWER", Function::Lower, 1, false},
+    {"LEN", Function::Len, 1, false},
+    {"COPY", Function::Copy, 3, false},
+    {"STR", Function::Str, 1, false},
+    {"ISNULL", Function::IsNull, 1, false},
+    {"EMPTY", Function::Empty, 1, false},
+    {"PART", Function::Part, 2, false},
+    {"PARTS", Function::Parts, 3, false},
+    {"PARTCOUNT", Function::PartCount, 1, false},
+    {"LABELPARTS", Function::LabelParts, 3, false},
     {"CEIL", Function::Ceil, 1, false},
 };
 
@@ -93,6 +105,118 @@ qsizetype partIndex(qint64 n, qsizetype count)
     if (n <= -1)
         return n >= -qint64(count) ? qsizetype(count + n) : -1;
     return -1;
+}
+
+// Whether `text` begins with `label`: letters compared in any case, a blank of the label
+// matching any run of blanks (none too), and no letter right after it, so "KL" is not the
+// beginning of "KLM 200".
+bool beginsWith(QStringView text, QStringView label)
+{
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < label.size(); ++j) {
+        if (label[j].isSpace()) {
+            while (i < text.size() && text[i].isSpace())
+                ++i;
+            continue;
+        }
+        if (i >= text.size() || text[i].toCaseFolded() != label[j].toCaseFolded())
+            return false;
+        ++i;
+    }
+    return i >= text.size() || !text[i].isLetter();
+}
+
+bool beginsWithLabel(QStringView text, const QStringList &labels)
+{
+    return std::any_of(labels.cbegin(), labels.cend(),
+                       [&](const QString &label) { return beginsWith(text, label); });
+}
+
+// Whether one of `labels` begins a word of `text` after its first: a value typed without the
+// comma before it ("MI-500 5521 KL-2026/03").
+bool labelInside(QStringView text, const QStringList &labels)
+{
+    for (qsizetype at = 1; at < text.size(); ++at) {
+        if (text[at - 1].isSpace() && !text[at].isSpace() && beginsWithLabel(text.mid(at), labels))
+            return true;
+    }
+    return false;
+}
+
+// LABELPARTS: the parts of a comma-separated text put in the order of `kinds` ("kind;kind;..."
+// with each kind's labels as "label|label"): a part that begins with a label of a kind is that
+// kind's and stays as typed; the other parts go, in their order, to the kinds left free, with
+// the kind's first label before them; what is left follows as typed. A kind without a part
+// takes its text from `missing` (same order), unless one of its labels stands inside a part.
+QString labelParts(const QString &text, const QString &kindsText, const QString &missingText)
+{
+    QStringList parts = text.split(QLatin1Char(','));
+    for (QString &part : parts)
+        part = part.trimmed();
+    if (std::all_of(parts.cbegin(), parts.cend(), [](const QString &p) { return p.isEmpty(); }))
+        return QString();
+
+    std::vector<QStringList> kinds;
+    for (const QString &kind : kindsText.left(maxSourceLength).split(QLatin1Char(';'))) {
+        QStringList labels;
+        for (const QString &label : kind.split(QLatin1Char('|'))) {
+            if (!label.trimmed().isEmpty())
+                labels.append(label.trimmed());
+        }
+        kinds.push_back(labels);
+    }
+    const QStringList missing = missingText.split(QLatin1Char(';'));
+
+    // The kind each part goes to; parts that none takes follow in the order typed.
+    constexpr size_t none = size_t(-1);
+    std::vector<size_t> kindOf(size_t(parts.size()), none);
+    std::vector<bool> taken(kinds.size(), false);
+    std::vector<bool> labelled(size_t(parts.size()), false);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            if (!parts[i].isEmpty() && beginsWithLabel(parts[i], kinds[k])) {
+                labelled[size_t(i)] = true;
+                if (!taken[k]) {
+                    taken[k] = true;
+                    kindOf[size_t(i)] = k;
+                }
+                break;
+            }
+        }
+    }
+    size_t free = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (labelled[size_t(i)])
+            continue;
+        while (free < kinds.size() && taken[free])
+            ++free;
+        if (free == kinds.size())
+            break;
+        taken[free] = true;
+        kindOf[size_t(i)] = free;
+    }
+
+    QStringList out;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const auto at = std::find(kindOf.cbegin(), kindOf.cend(), k);
+        const QString part = at == kindOf.cend() ? QString() : parts[at - kindOf.cbegin()];
+        if (!part.isEmpty()) {
+            const bool bare = !labelled[size_t(at - kindOf.cbegin())] && !kinds[k].isEmpty();
+            out.append(bare ? kinds[k].first() + QLatin1Char(' ') + part : part);
+            continue;
+        }
+        const QString instead
+            = qsizetype(k) < missing.size() ? missing[qsizetype(k)].trimmed() : QString();
+        const bool inside = std::any_of(parts.cbegin(), parts.cend(),
+                                        [&](const QString &p) { return labelInside(p, kinds[k]); });
+        if (!instead.isEmpty() && !inside)
+            out.append(instead);
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (kindOf[size_t(i)] == none && !parts[i].isEmpty())
+            out.append(parts[i]);
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 bool isNameStart(QChar c)
@@ -1109,6 +1233,8 @@ private:
             return QVariant(
                 qint64(text.trimmed().isEmpty() ? 0 : text.count(QLatin1Char(',')) + 1));
         }
+        case F::LabelParts:
+            return labelParts(textArgument(node, 0), textArgument(node, 1), textArgument(node, 2));
         case F::Ceil: {
             const std::optional<Number> n = toNumber(argument(node, 0));
             if (!n)

@@ -28,7 +28,11 @@
 // LOWER, LEN, COPY(text, from1, count), STR(v), ISNULL(v) (null only), EMPTY(v) (null or blank
 // text), PART(text, n) (the n-th of its comma-separated parts, trimmed, a negative n counting
 // from the end; '' past either end), PARTS(text, from, to) (the non-empty parts of that range
-// joined with ", "), PARTCOUNT(text) (0 for a blank text), CEIL(v) (the next whole number up).
+// joined with ", "), PARTCOUNT(text) (0 for a blank text), LABELPARTS(text, kinds, missing)
+// (the parts in the order of `kinds`, "labels;labels;..." with labels as "a|b": a part that
+// begins with a kind's label is that kind's as typed, the others go by position to the kinds
+// left free, with the kind's first label; see docs/report-templates.md), CEIL(v) (the next whole
+// number up).
 // Sources longer than maxSourceLength or nested deeper than maxNesting are refused.
 namespace report {
 

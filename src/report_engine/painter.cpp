@@ -291,7 +291,8 @@ bool isUnit(QStringView word)
     static const Units units = [] {
         const QStringList list = QStringLiteral("V kV mV A mA kA µA μA W kW MW Wh kWh VA kVA Ω mΩ "
                                                 "kΩ MΩ GΩ Hz kHz m mm cm km m² mm² "
-                                                "cm² m³ s ms µs μs min h g kg t l ml °C ° % ‰ K Kč "
+                                                "cm² m³ m2 mm2 cm2 m3 s ms µs μs min h g kg t l "
+                                                "ml °C ° % ‰ K Kč "
                                                 "€ ks bar Pa kPa MPa lx dB N J kJ F "
                                                 "µF μF nF pF H mH B kB MB GB")
                                      .split(QLatin1Char(' '));
@@ -303,7 +304,25 @@ bool isUnit(QStringView word)
     word = withoutClosing(word);
     if (const qsizetype slash = word.indexOf(u'/'); slash > 0)
         word.truncate(slash);
+    if (word.size() > 1 && word.back() == u'~')
+        word.chop(1); // alternating: "230 V~"
     return word.size() <= units.longest && units.names.contains(word.toString());
+}
+
+// A label that goes before its number: "IP 44", "ČSN 33 1600", "§ 5"; also before another
+// such label, as in "ČSN EN 61557".
+bool isNumberLabel(QStringView word)
+{
+    static const QStringList labels
+        = QStringLiteral("§ §§ IP IK ČSN STN EN IEC ISO DIN").split(QLatin1Char(' '));
+    word = withoutOpening(word);
+    return std::any_of(labels.cbegin(), labels.cend(),
+                       [word](const QString &label) { return word == label; });
+}
+
+bool isTimes(QStringView word)
+{
+    return word == u"×";
 }
 
 bool isRomanNumeral(QStringView word)
@@ -336,6 +355,10 @@ Glue glue(QStringView left, QStringView right, bool leftIsUnit)
         return Glue::Held; // "739 11", "1 250,00"
     if (afterNumber && isUnit(right))
         return Glue::Unit; // "230 V", "0,30 Ω", "10 %", "16 A/250 V"
+    if ((afterNumber && isTimes(right)) || (isTimes(left) && right.front().isDigit()))
+        return Glue::Held; // "3 × 1,5 mm²"
+    if (isNumberLabel(left) && (right.front().isDigit() || isNumberLabel(right)))
+        return Glue::Held; // "IP 44", "ČSN 33 1600", "§ 5"
     if (isAbbreviation(left) && (right.front().isDigit() || isRomanNumeral(withoutClosing(right))))
         return Glue::Held; // "č. 317", "tř. II"
     const QStringView bare = withoutOpening(left);

@@ -705,7 +705,7 @@ private slots:
             << "Czech"
             << "heater" << 2
             << QStringList {"Revizní technik: Ing. Jan Novák (RT), osvědčení TIČR č. 1234/2020",
-                            "Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-2026/15",
+                            "Měřicí přístroj: PU 190, v. č. 11873, KL-2026/15",
                             "Měřicí přístroj 2: Měřák Alfa",
                             "≤ 0,40 Ω (přívod 10 m)",
                             "0,45 !",
@@ -718,7 +718,7 @@ private slots:
             << "Slovak"
             << "heater" << 2
             << QStringList {"Revízny technik: Ing. Jan Novák (RT), osvedčenie TIČR č. 1234/2020",
-                            "Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-2026/15",
+                            "Merací prístroj: PU 190, v. č. 11873, KL-2026/15",
                             "≤ 0,40 Ω (prívod 10 m)",
                             "0,45 !",
                             "Mimo medznej hodnoty (označené „!“): odpor ochranného vodiča.",
@@ -1360,14 +1360,12 @@ private slots:
                {"MerPristroj2", "PU 190, 11873"}};
         QTest::newRow("Czech instruments of four and two parts")
             << "Czech" << drill << instruments << QVariantMap()
-            << QStringList {"Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-2026/15, "
-                            "platnost do 3/2027",
+            << QStringList {"Měřicí přístroj: PU 190, v. č. 11873, KL-2026/15, platnost do 3/2027",
                             "Měřicí přístroj 2: PU 190, v. č. 11873, kalibrační list neuveden"}
             << QStringList {"Měřicí přístroj 2: PU 190, 11873"};
         QTest::newRow("Slovak instruments of four and two parts")
             << "Slovak" << drill << instruments << QVariantMap()
-            << QStringList {"Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-2026/15, "
-                            "platnost do 3/2027",
+            << QStringList {"Merací prístroj: PU 190, v. č. 11873, KL-2026/15, platnost do 3/2027",
                             "Merací prístroj 2: PU 190, v. č. 11873, kalibračný list neuvedený"}
             << QStringList {"Merací prístroj 2: PU 190, 11873"};
 
@@ -1407,16 +1405,14 @@ private slots:
         QTest::newRow("Czech registration number, doubled commas")
             << "Czech" << drill << registered << QVariantMap()
             << QStringList {"Revizní technik: Ing. Eva Malá (RT), ev. č. osvědčení 1234/2020",
-                            "Měřicí přístroj: PU 190, v. č. 11873, kalibrační list KL-1, platnost "
-                            "do 3/2027",
-                            "Měřicí přístroj 2: PU 190, kalibrační list KL-2"}
+                            "Měřicí přístroj: PU 190, v. č. 11873, KL-1, platnost do 3/2027",
+                            "Měřicí přístroj 2: PU 190, KL-2"}
             << QStringList {"osvědčení ev.", "v. č. KL", "v. č. ,"};
         QTest::newRow("Slovak registration number, doubled commas")
             << "Slovak" << drill << registered << QVariantMap()
             << QStringList {"Revízny technik: Ing. Eva Malá (RT), ev. č. osvědčení 1234/2020",
-                            "Merací prístroj: PU 190, v. č. 11873, kalibračný list KL-1, platnost "
-                            "do 3/2027",
-                            "Merací prístroj 2: PU 190, kalibračný list KL-2"}
+                            "Merací prístroj: PU 190, v. č. 11873, KL-1, platnost do 3/2027",
+                            "Merací prístroj 2: PU 190, KL-2"}
             << QStringList {"osvedčenie ev.", "v. č. KL", "v. č. ,"};
         // "s/n" labels a serial number as "v. č." does.
         const QVariantMap serial = {{"Datum", "2026-03-07"},
@@ -1424,12 +1420,12 @@ private slots:
                                     {"MerPristroj2", "PU 190, S/N 11873"}};
         QTest::newRow("Czech serial number labelled s/n")
             << "Czech" << drill << serial << QVariantMap()
-            << QStringList {"Měřicí přístroj: Revex 2051, s/n 123, kalibrační list KL 5/2026",
+            << QStringList {"Měřicí přístroj: Revex 2051, s/n 123, KL 5/2026",
                             "Měřicí přístroj 2: PU 190, S/N 11873, kalibrační list neuveden"}
             << QStringList {"v. č. s/n", "v. č. S/N"};
         QTest::newRow("Slovak serial number labelled s/n")
             << "Slovak" << drill << serial << QVariantMap()
-            << QStringList {"Merací prístroj: Revex 2051, s/n 123, kalibračný list KL 5/2026",
+            << QStringList {"Merací prístroj: Revex 2051, s/n 123, KL 5/2026",
                             "Merací prístroj 2: PU 190, S/N 11873, kalibračný list neuvedený"}
             << QStringList {"v. č. s/n", "v. č. S/N"};
         // A name with a comma left after it is signed without it; an instrument of one part
@@ -1451,6 +1447,73 @@ private slots:
                             "Merací prístroj: PU 190, kalibračný list neuvedený",
                             "Merací prístroj 2: —"}
             << QStringList {"Ing. X,"};
+        // A technician of empty parts (the program's own dialog left empty) is not given.
+        const QVariantMap emptyTechnician = {{"Datum", "2026-03-07"}, {"RevTechnik", ", , "}};
+        QTest::newRow("Czech technician of empty parts")
+            << "Czech" << drill << emptyTechnician << QVariantMap()
+            << QStringList {"Revizní technik: —"} << QStringList {"Revizní technik: Ing."};
+        QTest::newRow("Slovak technician of empty parts")
+            << "Slovak" << drill << emptyTechnician << QVariantMap()
+            << QStringList {"Revízny technik: —"} << QStringList {"Revízny technik: Ing."};
+
+        // A part that begins with its label is what it says, printed as typed, wherever it
+        // stands; only parts without a label are read by position. A sheet typed inside the
+        // one part there is is not said to be missing.
+        const QVariantMap sheetLabelled = {{"Datum", "2026-03-07"},
+                                           {"MerPristroj", "PU 190, kal. list KL-2026/15"},
+                                           {"MerPristroj2", "PU 190, KL-2026/15"}};
+        QTest::newRow("Czech sheets by their labels")
+            << "Czech" << drill << sheetLabelled << QVariantMap()
+            << QStringList {"Měřicí přístroj: PU 190, kal. list KL-2026/15",
+                            "Měřicí přístroj 2: PU 190, KL-2026/15"}
+            << QStringList {"v. č.", "list neuveden"};
+        QTest::newRow("Slovak sheets by their labels")
+            << "Slovak" << drill << sheetLabelled << QVariantMap()
+            << QStringList {"Merací prístroj: PU 190, kal. list KL-2026/15",
+                            "Merací prístroj 2: PU 190, KL-2026/15"}
+            << QStringList {"v. č.", "list neuvedený"};
+        const QVariantMap serialLabelled = {{"Datum", "2026-03-07"},
+                                            {"MerPristroj", "PU 190, č. 11873, KL-2026/15"},
+                                            {"MerPristroj2", "PU 190, SN 11873, KL-2026/15"}};
+        QTest::newRow("Czech serial numbers by their labels")
+            << "Czech" << drill << serialLabelled << QVariantMap()
+            << QStringList {"Měřicí přístroj: PU 190, č. 11873, KL-2026/15",
+                            "Měřicí přístroj 2: PU 190, SN 11873, KL-2026/15"}
+            << QStringList {"v. č.", "list neuveden", "kalibrační list"};
+        QTest::newRow("Slovak serial numbers by their labels")
+            << "Slovak" << drill << serialLabelled << QVariantMap()
+            << QStringList {"Merací prístroj: PU 190, č. 11873, KL-2026/15",
+                            "Merací prístroj 2: PU 190, SN 11873, KL-2026/15"}
+            << QStringList {"v. č.", "list neuvedený", "kalibračný list"};
+        const QVariantMap oneAndSerial = {{"Datum", "2026-03-07"},
+                                          {"MerPristroj", "MI-500 5521 KL-2026/03"},
+                                          {"MerPristroj2", "PU 190, sér. č. 11873"}};
+        QTest::newRow("Czech sheet inside one part, serial number labelled sér. č.")
+            << "Czech" << drill << oneAndSerial << QVariantMap()
+            << QStringList {"Měřicí přístroj: MI-500 5521 KL-2026/03",
+                            "Měřicí přístroj 2: PU 190, sér. č. 11873, kalibrační list neuveden"}
+            << QStringList {"KL-2026/03, kalibrační", "v. č."};
+        QTest::newRow("Slovak sheet inside one part, serial number labelled sér. č.")
+            << "Slovak" << drill << oneAndSerial << QVariantMap()
+            << QStringList {"Merací prístroj: MI-500 5521 KL-2026/03",
+                            "Merací prístroj 2: PU 190, sér. č. 11873, kalibračný list neuvedený"}
+            << QStringList {"KL-2026/03, kalibračný", "v. č."};
+        const QVariantMap outOfOrder = {{"Datum", "2026-03-07"},
+                                        {"RevTechnik", "Jan Dvořák, RT, ev. č. 5678/2021"},
+                                        {"MerPristroj", "PU 190, SN 11873, 2026/15"},
+                                        {"MerPristroj2", "PU 190, KL-2026/15, 11873"}};
+        QTest::newRow("Czech unlabelled parts take what is left")
+            << "Czech" << drill << outOfOrder << QVariantMap()
+            << QStringList {"Revizní technik: Jan Dvořák (RT), ev. č. 5678/2021",
+                            "Měřicí přístroj: PU 190, SN 11873, kalibrační list 2026/15",
+                            "Měřicí přístroj 2: PU 190, v. č. 11873, KL-2026/15"}
+            << QStringList {"osvědčení ev.", "list neuveden"};
+        QTest::newRow("Slovak unlabelled parts take what is left")
+            << "Slovak" << drill << outOfOrder << QVariantMap()
+            << QStringList {"Revízny technik: Jan Dvořák (RT), ev. č. 5678/2021",
+                            "Merací prístroj: PU 190, SN 11873, kalibračný list 2026/15",
+                            "Merací prístroj 2: PU 190, v. č. 11873, KL-2026/15"}
+            << QStringList {"osvedčenie ev.", "list neuvedený"};
 
         // An unknown cord length gives no limit of its own: only what is over every cord's
         // limit is marked.
@@ -1537,6 +1600,21 @@ private slots:
             << "Slovak" << heating(3501) << leakage("NahradUnikProud", 3.5) << QVariantMap()
             << QStringList {"Náhradný unikajúci prúd 3,500 mA ≤ 3,501 mA (príkon 3,501 kW)"}
             << QStringList {"3,500 !", "Mimo medznej hodnoty"};
+        // Exactly 3 500 W is not over it: 3,5 mA, with no power named.
+        QTest::newRow("Czech 3 500 W, 3,6 mA")
+            << "Czech" << heating(3500) << leakage("RozdilProud", 3.6) << QVariantMap()
+            << QStringList {"Rozdílový proud 3,600 ! mA ≤ 3,5 mA"} << QStringList {"(příkon"};
+        QTest::newRow("Slovak 3 500 W, 3,6 mA")
+            << "Slovak" << heating(3500) << leakage("RozdilProud", 3.6) << QVariantMap()
+            << QStringList {"Rozdielový prúd 3,600 ! mA ≤ 3,5 mA"} << QStringList {"(príkon"};
+        // The limit by power is class I's: an appliance of no recorded class has 3,5 mA.
+        const QVariantMap classless = {{"Nazev", "Přímotop"}, {"JmenPrikon", 6000}};
+        QTest::newRow("Czech 6 000 W of no class, 5,0 mA")
+            << "Czech" << classless << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdílový proud 5,000 ! mA ≤ 3,5 mA"} << QStringList {"(příkon"};
+        QTest::newRow("Slovak 6 000 W of no class, 5,0 mA")
+            << "Slovak" << classless << leakage("RozdilProud", 5.0) << QVariantMap()
+            << QStringList {"Rozdielový prúd 5,000 ! mA ≤ 3,5 mA"} << QStringList {"(príkon"};
 
         // Nothing was inspected: nothing to hand over or sign.
         QTest::newRow("Czech appliance without an inspection")

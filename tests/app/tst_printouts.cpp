@@ -150,19 +150,22 @@ std::optional<bool> markedValue(const QString &text, const QString &value)
     return text.contains(QRegularExpression(bare + QStringLiteral(" ?!")));
 }
 
-// Class I appliances of four rated powers with one leakage value each: the limit is 1 mA per kW
-// over 3 500 W, at most 10 mA, and 3,5 mA below.
+// Appliances of several rated powers with one leakage value each: the limit of class I is 1 mA
+// per kW over 3 500 W, at most 10 mA, and 3,5 mA up to 3 500 W; an appliance of no class
+// has 3,5 mA whatever its power.
 struct HeatingAppliance
 {
     const char *name;
     int watts;
     const char *field;
     double milliamps;
+    const char *protectionClass = "I."; // empty: none recorded
 };
 const HeatingAppliance HeatingAppliances[] = {
-    {"Přímotop", 6000, "RozdilProud", 5.0}, {"Sušárna", 6000, "NahradUnikProud", 6.5},
-    {"Kotel", 12000, "RozdilProud", 10.5},  {"Fén", 2000, "NahradUnikProud", 5.0},
-    {"Bojler", 3550, "RozdilProud", 3.56},
+    {"Přímotop", 6000, "RozdilProud", 5.0},    {"Sušárna", 6000, "NahradUnikProud", 6.5},
+    {"Kotel", 12000, "RozdilProud", 10.5},     {"Fén", 2000, "NahradUnikProud", 5.0},
+    {"Bojler", 3550, "RozdilProud", 3.56},     {"Topidlo", 3500, "RozdilProud", 3.4},
+    {"Ohřívač", 6000, "RozdilProud", 5.0, ""},
 };
 
 // A note of `n` sentences as technicians write them.
@@ -338,6 +341,8 @@ private slots:
                 {"Kotel", "10,500", true, "≤ 10,0 mA (" + power + " 12,0 kW)."},
                 {"Fén", "5,000", true, "≤ 3,5 mA."},
                 {"Bojler", "3,560", true, "≤ 3,55 mA (" + power + " 3,55 kW)."},
+                {"Topidlo", "3,400", false, "≤ 3,5 mA."},
+                {"Ohřívač", "5,000", true, "≤ 3,5 mA."},
             };
             for (const auto &row : rows) {
                 QTest::addRow("%s card, %s", qPrintable(language), row.appliance)
@@ -362,9 +367,11 @@ private slots:
         Printout f(false);
         qint32 id = 0;
         for (const HeatingAppliance &a : HeatingAppliances) {
+            const QVariant protectionClass
+                = *a.protectionClass ? QVariant(QString::fromUtf8(a.protectionClass)) : QVariant();
             const qint32 added = addAppliance(f.app,
                                               {{"Nazev", a.name},
-                                               {"TridaOchrany", "I."},
+                                               {"TridaOchrany", protectionClass},
                                                {"JmenPrikon", a.watts},
                                                {"DelkaSitPrivodu", 2.0}});
             addMeasurement(f.app, {{"Datum", "2026-03-07"}, {a.field, a.milliamps}});
@@ -387,8 +394,18 @@ private slots:
             where = *row;
         }
         QCOMPARE(markedValue(where, value), std::optional<bool>(marked));
-        if (!limit.isEmpty())
-            QVERIFY2(whole.simplified().contains(limit), qPrintable(limit + "\n" + whole));
+        if (limit.isEmpty())
+            return;
+        QVERIFY2(whole.simplified().contains(limit), qPrintable(limit + "\n" + whole));
+
+        // The card's value is bold exactly when it is marked.
+        if (!missingTool({"pdftohtml"}).isEmpty())
+            QSKIP("pdftohtml is not installed: the bold print was not looked at");
+        const QString runs
+            = QString::fromUtf8(runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", PdfName}).out);
+        const QString run = marked ? "<b>" + value + " ?!</b>" : value;
+        QVERIFY2(runs.contains(QRegularExpression(">" + run + "<")),
+                 qPrintable(value + "\n" + runs));
     }
 
     // "bez hodnocení" counts the appliances whose latest record has no verdict, not those an

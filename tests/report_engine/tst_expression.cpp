@@ -307,6 +307,54 @@ private slots:
         QTest::newRow("part count, empty parts") << "PARTCOUNT('a, , ')" << num(3);
         QTest::newRow("part count, plain") << "PARTCOUNT('Jan Novák')" << num(1);
         QTest::newRow("part count, blank") << "PARTCOUNT('  ')" << num(0);
+        // Parts that say what they are go to their kind as typed; the others by position to
+        // the kinds left free, labelled with the kind's first label.
+        const auto labelParts = [](const QString &text) {
+            return "LABELPARTS('" + text
+                + "', ';v. č.|výr. č.|č.|s/n|SN|sér. č.;kalibrační list|kal. list|KL', "
+                  "';;kalibrační list neuveden')";
+        };
+        QTest::newRow("label parts by position")
+            << labelParts("PU 190, 11873, 2026/15")
+            << text("PU 190, v. č. 11873, kalibrační list 2026/15");
+        QTest::newRow("label parts, the rest after the kinds")
+            << labelParts("PU 190, 11873, 2026/15, platnost do 3/2027")
+            << text("PU 190, v. č. 11873, kalibrační list 2026/15, platnost do 3/2027");
+        QTest::newRow("label parts, a sheet by its label")
+            << labelParts("PU 190, kal. list KL-2026/15") << text("PU 190, kal. list KL-2026/15");
+        QTest::newRow("label parts, a sheet beginning with KL")
+            << labelParts("PU 190, KL-2026/15") << text("PU 190, KL-2026/15");
+        QTest::newRow("label parts, KL as the beginning of a word is no label")
+            << labelParts("PU 190, KLM-2") << text("PU 190, v. č. KLM-2, kalibrační list neuveden");
+        QTest::newRow("label parts, a sheet inside one part")
+            << labelParts("MI-500 5521 KL-2026/03") << text("MI-500 5521 KL-2026/03");
+        QTest::newRow("label parts, a serial number labelled č.")
+            << labelParts("PU 190, č. 11873, KL-2026/15") << text("PU 190, č. 11873, KL-2026/15");
+        QTest::newRow("label parts, a serial number labelled SN")
+            << labelParts("PU 190, SN 11873, KL-2026/15") << text("PU 190, SN 11873, KL-2026/15");
+        QTest::newRow("label parts, a serial number labelled sér. č.")
+            << labelParts("PU 190, sér. č. 11873")
+            << text("PU 190, sér. č. 11873, kalibrační list neuveden");
+        QTest::newRow("label parts, labels in any case and spacing")
+            << labelParts("PU 190, V.Č.11873, Kal.  list 7")
+            << text("PU 190, V.Č.11873, Kal.  list 7");
+        QTest::newRow("label parts, an unlabelled part takes the kind left free")
+            << labelParts("PU 190, SN 11873, 2026/15")
+            << text("PU 190, SN 11873, kalibrační list 2026/15");
+        QTest::newRow("label parts, labelled parts in any order")
+            << labelParts("KL-7, PU 190, s/n 5") << text("PU 190, s/n 5, KL-7");
+        QTest::newRow("label parts, a second part of a kind follows as typed")
+            << labelParts("PU 190, SN 1, SN 2, KL-7") << text("PU 190, SN 1, KL-7, SN 2");
+        QTest::newRow("label parts, an empty part keeps its position")
+            << labelParts("PU 190, , 2026/15") << text("PU 190, kalibrační list 2026/15");
+        QTest::newRow("label parts, an empty part is missing")
+            << labelParts("PU 190, 11873, ")
+            << text("PU 190, v. č. 11873, kalibrační list neuveden");
+        QTest::newRow("label parts, nothing given") << labelParts(", , ") << text("");
+        QTest::newRow("label parts, one kind")
+            << "LABELPARTS('TIČR č. 1234/2020', 'osvědčení|ev. č.', '')"
+            << text("osvědčení TIČR č. 1234/2020");
+        QTest::newRow("label parts, no kinds") << "LABELPARTS('a, , b', '', '')" << text("a, b");
         QTest::newRow("ceil up") << "CEIL(5 / 7.5)" << num(1);
         QTest::newRow("ceil whole") << "CEIL(15 / 7.5)" << num(2);
         QTest::newRow("ceil negative") << "CEIL(-2.5)" << num(-2);

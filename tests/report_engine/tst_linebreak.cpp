@@ -143,6 +143,28 @@ void TstLineBreak::typography_data()
     QTest::newRow("square millimetres")
         << "Průřez vodiče 1,5 mm²"
         << "Průřez vodiče 1,5" << QStringList {"Průřez vodiče", "1,5 mm²"};
+    QTest::newRow("alternating volts") << "Napájení 230 V~"
+                                       << "Napájení 230" << QStringList {"Napájení", "230 V~"};
+    QTest::newRow("square millimetres typed without a superscript")
+        << "Průřez vodiče 2,5 mm2"
+        << "Průřez vodiče 2,5" << QStringList {"Průřez vodiče", "2,5 mm2"};
+    QTest::newRow("number before times")
+        << "Kabel CYKY 3 × 1,5 mm²"
+        << "Kabel CYKY 3" << QStringList {"Kabel CYKY", "3 × 1,5 mm²"};
+    QTest::newRow("times before its number")
+        << "Kabel CYKY 3 × 1,5 mm²"
+        << "Kabel CYKY 3 ×" << QStringList {"Kabel CYKY", "3 × 1,5 mm²"};
+    QTest::newRow("protection rating")
+        << "Krytí zásuvky IP 44"
+        << "Krytí zásuvky IP" << QStringList {"Krytí zásuvky", "IP 44"};
+    QTest::newRow("standard and its number")
+        << "Revize podle ČSN 33 1600"
+        << "Revize podle ČSN" << QStringList {"Revize podle", "ČSN 33 1600"};
+    QTest::newRow("standard's labels together")
+        << "Měřeno podle ČSN EN 61557"
+        << "Měřeno podle ČSN" << QStringList {"Měřeno podle", "ČSN EN 61557"};
+    QTest::newRow("section sign") << "Podle vyhlášky § 5"
+                                  << "Podle vyhlášky §" << QStringList {"Podle vyhlášky", "§ 5"};
     QTest::newRow("unit before a slash")
         << "Jmenovité hodnoty 16 A/250 V"
         << "Jmenovité hodnoty 16" << QStringList {"Jmenovité hodnoty", "16 A/250 V"};
