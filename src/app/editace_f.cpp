@@ -430,7 +430,7 @@ void Teditace::FormCloseQuery(bool &CanClose)
     MemTable *table = shownPanel().source->dataSet();
     if (!isEditing(table))
         return;
-    // Also when closing the program or the register closes the editor.
+    // About this window's record, also when closing the program or the register closes it.
     const DialogOwner owner(this);
     switch (AskYesNoCancel(windowTitle(), QStringLiteral("Pozor!"),
                            QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty "
