@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -429,6 +430,8 @@ void Teditace::FormCloseQuery(bool &CanClose)
     MemTable *table = shownPanel().source->dataSet();
     if (!isEditing(table))
         return;
+    // About this window's record, also when closing the program or the register closes it.
+    const DialogOwner owner(this);
     switch (AskYesNoCancel(windowTitle(), QStringLiteral("Pozor!"),
                            QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty "
                                           "záznamu změněny, chcete je uložit?"))) {
@@ -488,6 +491,11 @@ void Teditace::FormDeactivate()
 {
     const QScopedValueRollback guard(m_deactivating, true);
     if (isEditing(hlavni->MemSpotrebice) || isEditing(hlavni->MemMereni)) {
+        const QPointer<QWidget> entered = QApplication::activeWindow();
+        // The question, and what saving says, are about this window's record: they belong to it,
+        // so the window manager keeps them above it rather than above the window entered, which
+        // the editor (staying on top) would cover at the next click.
+        const DialogOwner owner(this);
         switch (TConfirmEditForm::Execute(QStringLiteral("Záznam byl změněn"),
                                           QStringLiteral("Při vstupu na hlavní formulář musí být "
                                                          "záznam uložen. Chcete uložit změny?"))) {
@@ -506,6 +514,10 @@ void Teditace::FormDeactivate()
             returnToEditor();
             return;
         }
+        // The closed question gave the editor its activation back; the user goes on where they
+        // went.
+        if (entered && entered != this)
+            returnToWindow(entered);
     }
     La_Stav->setText(Thlavni::TextStavu(TableState::Browse));
 }

@@ -27,6 +27,12 @@ QPointer<QWidget> &lastActiveWindow()
     return window;
 }
 
+QPointer<QWidget> &namedOwner()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 // The window a dialog just gave back its activation to, and since when.
 struct Return
 {
@@ -141,11 +147,24 @@ QWidget *activeForm()
         return nullptr;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
+    if (QWidget *owner = namedOwner(); owner && owner->isVisible())
+        return owner;
     if (QWidget *active = QApplication::activeWindow())
         return active;
     if (QWidget *last = lastActiveWindow(); last && last->isVisible())
         return last;
     return mainWindow();
+}
+
+DialogOwner::DialogOwner(QWidget *window) : m_previous(namedOwner())
+{
+    if (window)
+        namedOwner() = window;
+}
+
+DialogOwner::~DialogOwner()
+{
+    namedOwner() = m_previous;
 }
 
 void setFixedDialogBorder(QDialog &dialog, const QSize &clientSize)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -14,9 +15,26 @@ class QWidget;
 // The program's main window, or null while it does not exist.
 QWidget *mainWindow();
 
-// The window a dialog belongs to and is centred on: the open modal dialog, else the active
-// window, else the window of the program that was active last, else the main window.
+// The window a dialog belongs to and is centred on: the open modal dialog, else the window a
+// DialogOwner names, else the active window, else the window of the program that was active
+// last, else the main window.
 QWidget *activeForm();
+
+// While it lives, dialogs belong to `window` (one a modal dialog asks still belongs to that
+// dialog): a question about a window's data asked as the user enters another window belongs to
+// the first, so the window manager keeps it above that window. A null or hidden window changes
+// nothing.
+class DialogOwner
+{
+public:
+    explicit DialogOwner(QWidget *window);
+    ~DialogOwner();
+    DialogOwner(const DialogOwner &) = delete;
+    DialogOwner &operator=(const DialogOwner &) = delete;
+
+private:
+    QPointer<QWidget> m_previous;
+};
 
 // True for a moment after a dialog of `window` closed, while the window manager may still
 // activate another window of the program before `window` is made active again: that is no

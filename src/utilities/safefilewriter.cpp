@@ -8,6 +8,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,19 +60,104 @@ QString endOfLinkChain(const QString &fileName, int *error)
     return folder.isEmpty() ? path : folder + QLatin1Char('/') + end.fileName();
 }
 
+// Temporaries are known by their names: ".lumeta-", up to 7 letters and digits, ".tmp".
+constexpr char TemporaryPrefix[] = ".lumeta-";
+constexpr char TemporarySuffix[] = ".tmp";
+
+bool isTemporaryName(const char *name)
+{
+    const size_t length = std::strlen(name);
+    const size_t prefix = sizeof TemporaryPrefix - 1;
+    const size_t suffix = sizeof TemporarySuffix - 1;
+    if (length <= prefix + suffix || length > prefix + 7 + suffix
+        || std::strncmp(name, TemporaryPrefix, prefix) != 0
+        || std::strcmp(name + length - suffix, TemporarySuffix) != 0)
+        return false;
+    return std::all_of(name + prefix, name + length - suffix,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A writer holds an open file description lock on its temporary for as long as it runs; the
+// system drops it with the writer's last descriptor, even when the writer is killed. That lock,
+// not a process id (which the system hands out again), tells a cleaner the file is abandoned.
+// False when a cleaner got to the new file before the lock: it removes the file, or has removed
+// it and the name is free or another file's. A file system without locks leaves the temporary
+// unlocked, and never removed by a cleaner either (it cannot take the lock).
+bool holdAsOwnTemporary(int fd, const QString &name)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return errno != EAGAIN && errno != EACCES;
+    }
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(encoded(name).constData(), &named) == 0
+        && sameFile(opened, named);
+}
+
 // A new file of its own, under a short name, so a target whose name is near the system's limit
-// can be written. -1 with errno set on failure.
+// can be written, locked as its writer's. -1 with errno set on failure.
 int createTemporary(const QString &folder, mode_t mode, QString *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = folder + QStringLiteral("/.lumeta-")
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        *name = folder + QLatin1Char('/') + QLatin1String(TemporaryPrefix)
+            + QString::number(QRandomGenerator::global()->generate(), 36)
+            + QLatin1String(TemporarySuffix);
         const int fd
             = ::open(encoded(*name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
             return fd;
+        if (fd >= 0) {
+            if (holdAsOwnTemporary(fd, *name))
+                return fd;
+            ::close(fd);
+        }
     }
+    errno = EEXIST;
     return -1;
+}
+
+// Removes from `folder` the temporaries that writers killed before their commit left behind:
+// this user's, whose lock can be taken as no writer holds it any more. A running writer's, and
+// whatever cannot be checked, stays.
+void removeAbandonedTemporaries(const QString &folder)
+{
+    DIR *dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        struct stat named = {};
+        if (!isTemporaryName(name) || ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            continue;
+        // Opened for writing, so the lock taken is exclusive: one cleaner at a time checks and
+        // removes a file, and a writer that made it a moment ago leaves it and makes another.
+        const int fd
+            = ::openat(dirFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        struct stat opened = {};
+        // While the lock is held, only its holder may remove the name, so the file checked is
+        // the file removed; a writer that finds its new file gone makes another.
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &opened) == 0
+            && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(dirFd, name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // A file only this user may read, in the system's temporary folder (which Qt gives as empty
@@ -144,6 +231,10 @@ FileError FileError::writing(const QString &fileName, int systemError, const QSt
         message = QStringLiteral("Soubor \"%1\" právě zapisuje jiný program. Zkuste to znovu, "
                                  "až skončí, nebo zvolte jiný název souboru.")
                       .arg(shown);
+    } else if (cause == Cause::TemporaryFolder && diskFull(systemError)) {
+        message = QStringLiteral("Soubor \"%1\" nelze zapsat: dočasná složka \"%2\" je plná. "
+                                 "Uvolněte místo na jejím disku a zkuste to znovu.")
+                      .arg(shown, QDir::toNativeSeparators(QDir::tempPath()));
     } else if (diskFull(systemError)) {
         message = QStringLiteral("Na disku není dost místa pro soubor \"%1\". Uvolněte místo na "
                                  "disku nebo zvolte jiný disk.")
@@ -224,15 +315,20 @@ bool SafeFileWriter::open(OpenMode mode)
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(errno, FileError::Cause::Opening);
 
+    // What killed writers left is gone before this one needs the room.
+    const QString folder = QFileInfo(m_target).absolutePath();
+    removeAbandonedTemporaries(folder);
     // Never wider than the file it replaces, not even until the commit.
-    m_fd = createTemporary(QFileInfo(m_target).absolutePath(), exists ? st.st_mode & 0777 : 0666,
-                           &m_tempName);
+    m_fd = createTemporary(folder, exists ? st.st_mode & 0777 : 0666, &m_tempName);
     if (m_fd < 0) {
         const int createError = errno;
         m_tempName.clear();
-        if (!exists || !S_ISREG(st.st_mode) || createError == ENOENT || createError == ENOTDIR
-            || !openInPlace())
+        if (!exists || !S_ISREG(st.st_mode) || createError == ENOENT || createError == ENOTDIR)
             return fail(createError, FileError::Cause::Opening);
+        if (const int error = openInPlace(); error != 0) {
+            return diskFull(error) ? fail(error, FileError::Cause::TemporaryFolder)
+                                   : fail(createError, FileError::Cause::Opening);
+        }
     } else if (exists) {
         ::fchmod(m_fd, st.st_mode & 07777);
     }
@@ -240,25 +336,28 @@ bool SafeFileWriter::open(OpenMode mode)
 }
 
 // Opens the target for writing, and a private temporary in the system's temporary folder for
-// the new bytes (the target's own folder refuses new files).
-bool SafeFileWriter::openInPlace()
+// the new bytes (the target's own folder refuses new files). The errno value of a failure, or 0.
+int SafeFileWriter::openInPlace()
 {
     const int target = ::open(encoded(m_target).constData(), O_RDWR | O_CLOEXEC);
     struct stat st = {};
     if (target < 0 || ::fstat(target, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = target < 0 ? errno : EINVAL;
         if (target >= 0)
             ::close(target);
-        return false;
+        return error;
     }
+    removeAbandonedTemporaries(QDir::tempPath());
     m_fd = createPrivateTemporary(&m_tempName);
     if (m_fd < 0) {
+        const int error = errno;
         m_tempName.clear();
         ::close(target);
-        return false;
+        return error;
     }
     m_targetFd = target;
     m_inPlace = true;
-    return true;
+    return 0;
 }
 
 qint64 SafeFileWriter::readData(char *, qint64)
@@ -276,7 +375,9 @@ qint64 SafeFileWriter::writeData(const char *data, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            fail(n < 0 ? errno : ENOSPC);
+            // In place the bytes wait in the system's temporary folder, not beside the target.
+            fail(n < 0 ? errno : ENOSPC,
+                 m_inPlace ? FileError::Cause::TemporaryFolder : FileError::Cause::Writing);
             return -1;
         }
         done += n;
@@ -298,11 +399,10 @@ bool SafeFileWriter::commit()
     // Every byte must be on disk before the old file goes: a full disk may refuse only here.
     if (!failed() && ::fsync(m_fd) != 0)
         fail(errno);
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
-        fail(errno);
     QIODevice::close();
-    // A folder put in place of the target meanwhile refuses the rename.
+    // A folder put in place of the target meanwhile refuses the rename. The temporary stays open,
+    // and so locked as its writer's, until it has its final name: a cleaner would take it for a
+    // killed writer's otherwise.
     if (!failed() && ::rename(encoded(m_tempName).constData(), encoded(m_target).constData()) != 0)
         fail(errno);
     if (failed()) {
@@ -310,6 +410,8 @@ bool SafeFileWriter::commit()
         return false;
     }
     m_tempName.clear();
+    // The bytes are on disk since the fsync, so closing has nothing left to fail at.
+    ::close(std::exchange(m_fd, -1));
     // The new name itself is on disk only once the folder is.
     const int folder = ::open(encoded(QFileInfo(m_target).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -372,11 +474,11 @@ bool SafeFileWriter::finishInPlace()
         QString name;
         backup = createPrivateTemporary(&name);
         if (backup < 0) {
-            fail(errno);
+            fail(errno, FileError::Cause::TemporaryFolder);
         } else {
             ::unlink(encoded(name).constData()); // gone with the descriptor, even after a kill
             if (const int error = copyBytes(m_targetFd, backup, kept); error != 0)
-                fail(error);
+                fail(error, FileError::Cause::TemporaryFolder);
         }
     }
     if (!failed()) {
@@ -411,12 +513,14 @@ void SafeFileWriter::discard()
 {
     if (m_targetFd >= 0)
         ::close(std::exchange(m_targetFd, -1));
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
+    // Removed while still locked, so no cleaner removes it first and the name is still this
+    // writer's.
     if (!m_tempName.isEmpty()) {
         ::unlink(encoded(m_tempName).constData());
         m_tempName.clear();
     }
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
     m_inPlace = false;
     if (isOpen())
         QIODevice::close();

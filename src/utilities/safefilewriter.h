@@ -23,13 +23,14 @@ public:
         Opening, // the file could not even be opened
         Busy, // another writer held the file for longer than a writer waits
         Replaced, // the name no longer leads to the file that was being written
+        TemporaryFolder, // in place: the system's temporary folder, where the bytes wait
     };
 
     // The one mapping of a failed write to what the user reads: another program writing the
-    // file, a full disk (ENOSPC, EFBIG, EDQUOT), a folder in place of the file, the file
-    // replaced or moved meanwhile, a missing folder, a read-only file or folder, or any other
-    // failure. `systemError` is the errno value (0 when unknown); `systemText` goes to the
-    // details.
+    // file, a full temporary folder (named), a full disk (ENOSPC, EFBIG, EDQUOT), a folder in place
+    // of the file, the file replaced or moved meanwhile, a missing folder, a read-only file or
+    // folder, or any other failure. `systemError` is the errno value (0 when unknown); `systemText`
+    // goes to the details.
     static FileError writing(const QString &fileName, int systemError, const QString &systemText,
                              Cause cause = Cause::Writing);
 
@@ -44,10 +45,16 @@ private:
 // byte for byte. A write that fails makes every later one fail too, so a streaming writer
 // (QPdfWriter, an exporter) may check once, at commit().
 //
+// Each temporary is locked (an open file description lock) for its writer's life, and the system
+// drops that lock when the writer ends, killed or not. A writer first removes, from the folder it
+// puts its temporary in, this user's temporaries whose lock it can take: those of writers killed
+// before their commit. A running writer's temporary is never removed.
+//
 // Where no new file can be made beside the target but the target itself is writable (a writable
 // file in a read-only folder), the file is written in place. Until commit() the bytes go to a
 // private temporary file (mode 0600) in the system's temporary folder, so the target is not
-// touched while a caller produces them (an export may take minutes). commit() then
+// touched while a caller produces them (an export may take minutes); that folder full is said as
+// such, not as the target's disk. commit() then
 // - locks the target (an open file description lock): another writer, in this program or
 //   another, waits a few seconds for it and then fails saying another program writes the file;
 // - checks that the name still leads to the file opened: if another program replaced or moved
@@ -100,7 +107,7 @@ protected:
 
 private:
     bool fail(int systemError, FileError::Cause cause = FileError::Cause::Writing);
-    bool openInPlace();
+    int openInPlace();
     bool finishInPlace();
     bool lockTarget();
     bool targetIsStillTheFileOpened();

@@ -769,46 +769,63 @@ private slots:
         QCOMPARE(s.w->MemSpotrebice->asString(QStringLiteral("Nazev")), nameInFile);
     }
 
-    // A dialog belongs to the window it is asked from: the editor's own messages and questions
-    // to the editor, which is then the active window again with the focus where it was or where
-    // the message sends the user; a question asked as the user enters the main window to that.
+    // A dialog belongs to the window it is asked from, or whose record it is about: the editor's
+    // own messages and questions to the editor, which is then the active window again with the
+    // focus where it was or where the message sends the user. The question asked as the user
+    // enters the main window with a record unsaved is about the editor's record, and so is what
+    // saving it says: they belong to the editor too, which stays on top and would otherwise
+    // cover them at the next click. A refusal of the main window's own belongs to that.
     void dialogsBelongToTheWindowTheyAreAskedFrom_data()
     {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("focusAfter");
 
-        QTest::newRow("refusal of the main window") << "refusal" << 1 << "ShowInfo"
-                                                    << "hlavni"
-                                                    << "";
-        QTest::newRow("missing name") << "save" << 1 << "ShowInfo"
-                                      << "editace"
+        QTest::newRow("refusal of the main window")
+            << "refusal" << 1 << QStringList {"ShowInfo"} << "hlavni"
+            << "";
+        QTest::newRow("missing name") << "save" << 1 << QStringList {"ShowInfo"} << "editace"
                                       << "Ed_Nazev";
-        QTest::newRow("close question, Zrušit") << "close" << 2 << "AskYesNoCancel"
-                                                << "editace"
-                                                << "Ed_Typ";
-        QTest::newRow("chooser, Zrušit") << "chooser" << 2 << "interak_panel"
-                                         << "editace"
-                                         << "Ed_Typ";
-        QTest::newRow("leave question, Zrušit") << "leave" << 2 << "TConfirmEditForm"
-                                                << "hlavni"
-                                                << "Ed_Typ";
+        QTest::newRow("close question, Zrušit")
+            << "close" << 2 << QStringList {"AskYesNoCancel"} << "editace"
+            << "Ed_Typ";
+        QTest::newRow("chooser, Zrušit")
+            << "chooser" << 2 << QStringList {"interak_panel"} << "editace"
+            << "Ed_Typ";
+        QTest::newRow("leave question, Zrušit")
+            << "leave" << 2 << QStringList {"TConfirmEditForm"} << "editace"
+            << "Ed_Typ";
+        QTest::newRow("leave question, measurement, Zrušit")
+            << "leave measurement" << 2 << QStringList {"TConfirmEditForm"} << "editace"
+            << "Ed_RevTechnik";
+        QTest::newRow("leave question, Ano, name missing")
+            << "leave without name" << 6 << QStringList {"TConfirmEditForm", "ShowInfo"}
+            << "editace"
+            << "Ed_Nazev";
     }
 
     void dialogsBelongToTheWindowTheyAreAskedFrom()
     {
         QFETCH(QString, scenario);
         QFETCH(int, answer);
-        QFETCH(QString, dialog);
+        QFETCH(QStringList, dialogs);
         QFETCH(QString, parent);
         QFETCH(QString, focusAfter);
 
         Session s;
         Teditace *e = nullptr;
+        const bool leave = scenario.startsWith(QLatin1String("leave"));
         if (scenario == QLatin1String("refusal")) {
             QCOMPARE(activate(s.w), s.w);
+        } else if (scenario == QLatin1String("leave measurement")) {
+            s.addAppliance(QStringLiteral("Vrtačka"), "C", "I.", 1);
+            e = s.open("Akce_Editace_mer");
+            QVERIFY(e);
+            retype(child<QWidget>(e->FrameMereni, "Ed_PznKProhlidce"), QStringLiteral("kryt"));
+            QCOMPARE(s.w->MemMereni->state(), TableState::Insert);
+            child<QWidget>(e->FrameMereni, "Ed_RevTechnik")->setFocus();
         } else {
             s.addAppliance(QStringLiteral("Vrtačka"));
             e = s.open("Akce_Editace_spotr");
@@ -816,7 +833,9 @@ private slots:
             if (scenario == QLatin1String("save"))
                 e->Akce_Novy->trigger();
             else if (scenario != QLatin1String("chooser"))
-                retype(e->FrameSpotr->Ed_Nazev, QStringLiteral("Pila"));
+                retype(e->FrameSpotr->Ed_Nazev,
+                       scenario == QLatin1String("leave without name") ? QString()
+                                                                       : QStringLiteral("Pila"));
             child<QWidget>(e->FrameSpotr, "Ed_Typ")->setFocus();
         }
 
@@ -834,15 +853,19 @@ private slots:
             activate(s.w);
         QCoreApplication::processEvents();
 
-        QCOMPARE(s.app.dialogs.seen.size(), 1);
-        const DialogRequest &r = s.app.dialogs.seen.first();
-        QCOMPARE(r.name, dialog);
-        QVERIFY(r.parent);
-        QCOMPARE(r.parent->objectName(), parent);
+        QStringList names;
+        for (const DialogRequest &r : std::as_const(s.app.dialogs.seen)) {
+            names << r.name;
+            QVERIFY(r.parent);
+            QCOMPARE(r.parent->objectName(), parent);
+        }
+        QCOMPARE(names, dialogs);
         if (!e) {
             QCOMPARE(QApplication::activeWindow(), s.w);
             return;
         }
+        if (leave)
+            QCOMPARE(s.app.dialogs.seen.first().caption, QString("Záznam byl změněn"));
         QCOMPARE(s.editor(), e);
         QCOMPARE(QApplication::activeWindow(), e);
         QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);

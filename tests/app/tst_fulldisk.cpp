@@ -230,10 +230,16 @@ private slots:
 
         QCOMPARE(lines[0], QString("failed"));
         if (tellsTheUser) {
+            // In place the new bytes wait in the temporary folder, which is full first.
             QCOMPARE(lines[1],
-                     QString("Na disku není dost místa pro soubor \"%1\". Uvolněte "
-                             "místo na disku nebo zvolte jiný disk.")
-                         .arg(QDir::toNativeSeparators(path)));
+                     readOnlyFolder
+                         ? QString("Soubor \"%1\" nelze zapsat: dočasná složka \"%2\" je plná. "
+                                   "Uvolněte místo na jejím disku a zkuste to znovu.")
+                               .arg(QDir::toNativeSeparators(path),
+                                    QDir::toNativeSeparators(QDir::tempPath()))
+                         : QString("Na disku není dost místa pro soubor \"%1\". Uvolněte "
+                                   "místo na disku nebo zvolte jiný disk.")
+                               .arg(QDir::toNativeSeparators(path)));
             QVERIFY(!lines[2].isEmpty());
         }
         QCOMPARE(readFile(path), OldContents);

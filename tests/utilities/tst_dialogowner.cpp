@@ -1,5 +1,6 @@
 #include "modalhelper.h"
 #include "utilities/about.h"
+#include "utilities/dialogrun.h"
 #include "utilities/filedialogs.h"
 #include "utilities/messages.h"
 #include "utilities/textdialogs.h"
@@ -150,6 +151,39 @@ private slots:
                      qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
         QCOMPARE(QApplication::activeWindow(), owner);
         QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
+    // A dialog about another window's data than the active one's (the editor's record, asked as
+    // the user enters the main window) belongs to that window, also as a real dialog, and a
+    // message from it still belongs to it. Without the owner named, the active window is the
+    // owner again.
+    void dialogBelongsToTheWindowItIsAbout_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::newRow("TConfirmEditForm") << "TConfirmEditForm";
+        QTest::newRow("ShowInfo") << "ShowInfo";
+    }
+    void dialogBelongsToTheWindowItIsAbout()
+    {
+        QFETCH(QString, routine);
+        Windows w;
+        QCOMPARE(activate(&w.main), &w.main);
+        QPointer<QWidget> parent;
+        const auto note = [&parent](QDialog *dialog) {
+            parent = dialog->parentWidget();
+            dialog->done(ModalResult::Cancel);
+        };
+        {
+            const DialogOwner owner(&w.tool);
+            whenShown(routine, note);
+            runRoutine(routine);
+            QCOMPARE(parent.data(), &w.tool);
+        }
+        QTest::mouseClick(w.mainEdit, Qt::LeftButton); // the user goes to the main window
+        QCOMPARE(activate(&w.main), &w.main);
+        whenShown(routine, note);
+        runRoutine(routine);
+        QCOMPARE(parent.data(), &w.main);
     }
 
     // The request tells a test which window the dialog belongs to. While the program is in the

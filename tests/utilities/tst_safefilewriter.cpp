@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -81,12 +82,14 @@ private:
 // The in-place child's file size limit; the old file must fit under it, so that putting its
 // bytes back is not refused as well.
 constexpr rlim_t FileSizeLimit = 4096;
-const QByteArray OldBytes = [] {
+QByteArray oldBytes(int size)
+{
     QByteArray bytes;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < size; ++i)
         bytes.append(char('a' + i % 26));
     return bytes;
-}();
+}
+const QByteArray OldBytes = oldBytes(3000);
 
 // What a child writer prints: whether it wrote in place, whether it succeeded, and the message.
 int printOutcome(const SafeFileWriter &file, bool inPlace, bool ok, const QByteArray &more = {})
@@ -125,19 +128,61 @@ int writeLimited(const QString &path, qint64 size, qint64 piece, bool limitAtCom
 }
 
 // Set in a child writer that is to stop, holding the file, just before it cuts it to its new
-// length (see ftruncate below).
+// length (see ftruncate below); with a name, it first opens that file, reads it and closes it,
+// as the program reads a file it writes.
 bool holdBeforeTheCut = false;
+QByteArray readBeforeTheHold;
 
-// The child: writes `bytes` into `path`; with `hold`, it says "holding" when it is about to cut
-// the file and goes on once a line comes in.
-int writeHolding(const QString &path, const QByteArray &bytes, bool hold)
+// The child: writes `bytes` into `path`; with `hold` ("hold", or "hold-read" to read the file
+// first), it says "holding" when it is about to cut the file and goes on once a line comes in.
+int writeHolding(const QString &path, const QByteArray &bytes, const QByteArray &hold)
 {
-    holdBeforeTheCut = hold;
+    holdBeforeTheCut = hold.startsWith("hold");
+    if (hold == "hold-read")
+        readBeforeTheHold = QFile::encodeName(path);
     SafeFileWriter file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     const bool inPlace = file.writesInPlace();
     ok = ok && file.write(bytes) == bytes.size() && file.commit();
     return printOutcome(file, inPlace, ok);
+}
+
+// The child: writes `size` bytes into `path`, says where they wait (the temporary's name) and
+// waits for a line: "go" commits, anything else drops the write. Killed meanwhile, it leaves the
+// temporary behind.
+int writeWaiting(const QString &path, qint64 size)
+{
+    SafeFileWriter file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    const bool inPlace = file.writesInPlace();
+    for (qint64 done = 0; ok && done < size; done += 65536)
+        ok = file.write(QByteArray(int(std::min<qint64>(65536, size - done)), 'K')) >= 0;
+    const QByteArray name = QFile::encodeName(file.temporaryFileName()) + '\n';
+    std::fwrite(name.constData(), 1, size_t(name.size()), stdout);
+    std::fflush(stdout);
+    char line[16] = {};
+    if (!std::fgets(line, sizeof line, stdin) || qstrcmp(line, "go\n") != 0)
+        return 1;
+    ok = ok && file.commit();
+    return printOutcome(file, inPlace, ok);
+}
+
+// The child: writes `path` `times` times over, each time with the number of the write, and
+// stops at the first failure.
+int writeRepeatedly(const QString &path, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        try {
+            writeFileSafely(path, QByteArray::number(i));
+        } catch (const FileError &e) {
+            const QByteArray text = "failed at " + QByteArray::number(i) + ": "
+                + e.message().toUtf8() + " (" + e.details().toUtf8() + ")\n";
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+            return 1;
+        }
+    }
+    std::fputs("ok\n", stdout);
+    return 0;
 }
 
 // The process's peak resident memory so far, in kB.
@@ -189,6 +234,12 @@ ChildOutcome outcomeOf(QProcess &child)
 extern "C" int ftruncate(int fd, off_t length) noexcept
 {
     if (std::exchange(holdBeforeTheCut, false)) {
+        if (!readBeforeTheHold.isEmpty()) {
+            const int reader = ::open(readBeforeTheHold.constData(), O_RDONLY | O_CLOEXEC);
+            char bytes[64];
+            if (reader < 0 || ::read(reader, bytes, sizeof bytes) < 0 || ::close(reader) != 0)
+                return -1;
+        }
         std::fputs("holding\n", stdout);
         std::fflush(stdout);
         char line[16];
@@ -221,12 +272,23 @@ private slots:
         QTest::addColumn<Cause>("cause");
         QTest::addColumn<int>("systemError");
         QTest::addColumn<QString>("target"); // in a folder holding "soubor.txt" and "slozka"
-        QTest::addColumn<QString>("message"); // %1 the file, %2 its folder
+        QTest::addColumn<QString>("message"); // %1 the file, %2 its folder, %3 the temporary folder
         const QString full = "Na disku není dost místa pro soubor \"%1\". Uvolněte místo na "
                              "disku nebo zvolte jiný disk.";
         QTest::newRow("no space") << Cause::Writing << ENOSPC << "novy.txt" << full;
         QTest::newRow("file too large") << Cause::Writing << EFBIG << "novy.txt" << full;
         QTest::newRow("quota") << Cause::Writing << EDQUOT << "novy.txt" << full;
+        // In place the bytes wait in the system's temporary folder: that one is full, not
+        // necessarily the target's disk.
+        const QString temporaryFull = "Soubor \"%1\" nelze zapsat: dočasná složka \"%3\" je plná. "
+                                      "Uvolněte místo na jejím disku a zkuste to znovu.";
+        QTest::newRow("temporary folder full")
+            << Cause::TemporaryFolder << ENOSPC << "soubor.txt" << temporaryFull;
+        QTest::newRow("temporary folder, file too large")
+            << Cause::TemporaryFolder << EFBIG << "soubor.txt" << temporaryFull;
+        QTest::newRow("temporary folder, other")
+            << Cause::TemporaryFolder << EIO << "soubor.txt"
+            << "Při zápisu souboru \"%1\" došlo k chybě. Zkuste to znovu, nebo zvolte jiné místo.";
         QTest::newRow("folder in place of the file")
             << Cause::Writing << EISDIR << "slozka"
             << "\"%1\" je složka, ne soubor. Zvolte jiný název souboru.";
@@ -260,6 +322,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("slozka"));
         const QString path = dir.filePath(target);
         const FileError error = FileError::writing(path, systemError, QString(), cause);
+        message.replace("%3", QDir::toNativeSeparators(QDir::tempPath()));
         QCOMPARE(error.message(),
                  message.contains("%2")
                      ? message.arg(QDir::toNativeSeparators(path),
@@ -547,32 +610,45 @@ private slots:
     }
 
     // In place on a full disk (a file size limit, as the test cannot fill a disk): the write
-    // fails with the full-disk message and the old bytes are there, byte for byte. Full from the
-    // start, the bytes cannot even be kept aside; full only at the commit, the copy over the old
-    // file fails half way and the old bytes are put back.
+    // fails and the old bytes are there, byte for byte. Full from the start, the new bytes cannot
+    // even be kept aside in the temporary folder, and the message names that folder; full only
+    // at the commit, the copy over the old file fails half way, the old bytes are put back and
+    // the message says the disk is full. An old file over the limit cannot be kept aside at the
+    // commit: the temporary folder is full before the target is touched.
     void inPlaceOnAFullDisk_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("piece");
         QTest::addColumn<QString>("fullFrom"); // "open" or "commit"
-        QTest::newRow("one write") << qint64(10000) << qint64(10000) << "open";
-        QTest::newRow("many writes") << qint64(10000) << qint64(100) << "open";
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<QString>("full"); // "temporary folder" or "disk"
+        QTest::newRow("one write")
+            << qint64(10000) << qint64(10000) << "open" << 3000 << "temporary folder";
+        QTest::newRow("many writes")
+            << qint64(10000) << qint64(100) << "open" << 3000 << "temporary folder";
         QTest::newRow("ends exactly at the limit")
-            << qint64(FileSizeLimit + 1) << qint64(1) << "open";
-        QTest::newRow("full at the commit") << qint64(10000) << qint64(100) << "commit";
+            << qint64(FileSizeLimit + 1) << qint64(1) << "open" << 3000 << "temporary folder";
+        QTest::newRow("full at the commit")
+            << qint64(10000) << qint64(100) << "commit" << 3000 << "disk";
         QTest::newRow("full at the commit, ends exactly at the limit")
-            << qint64(FileSizeLimit + 1) << qint64(1000) << "commit";
+            << qint64(FileSizeLimit + 1) << qint64(1000) << "commit" << 3000 << "disk";
+        QTest::newRow("full at the commit, the old bytes cannot be kept aside")
+            << qint64(10000) << qint64(100) << "commit" << 6000 << "temporary folder";
     }
     void inPlaceOnAFullDisk()
     {
         QFETCH(qint64, size);
         QFETCH(qint64, piece);
         QFETCH(QString, fullFrom);
+        QFETCH(int, oldSize);
+        QFETCH(QString, full);
         QTemporaryDir dir;
         const QString folder = dir.filePath("jen_cteni");
         QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
         const QString target = folder + "/spotrebice.txt";
-        writeFile(target, OldBytes);
+        writeFile(target, oldBytes(oldSize));
+        QVERIFY(QDir(dir.path()).mkdir("tmp"));
+        const TemporaryFolder temporaries(dir.filePath("tmp"));
         ReadOnlyPath locked(folder);
         if (!locked.ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
@@ -587,12 +663,18 @@ private slots:
         const ChildOutcome outcome = outcomeOf(child);
         QVERIFY(outcome.inPlace);
         QVERIFY(!outcome.ok);
+        const QString shown = QDir::toNativeSeparators(target);
         QCOMPARE(outcome.message,
-                 QString("Na disku není dost místa pro soubor \"%1\". Uvolněte místo na disku "
-                         "nebo zvolte jiný disk.")
-                     .arg(QDir::toNativeSeparators(target)));
-        QCOMPARE(readFile(target), OldBytes);
+                 full == "disk"
+                     ? QString("Na disku není dost místa pro soubor \"%1\". Uvolněte místo na "
+                               "disku nebo zvolte jiný disk.")
+                           .arg(shown)
+                     : QString("Soubor \"%1\" nelze zapsat: dočasná složka \"%2\" je plná. "
+                               "Uvolněte místo na jejím disku a zkuste to znovu.")
+                           .arg(shown, QDir::toNativeSeparators(dir.filePath("tmp"))));
+        QCOMPARE(readFile(target), oldBytes(oldSize));
         QCOMPARE(entries(folder), QStringList {"spotrebice.txt"});
+        QCOMPARE(entries(dir.filePath("tmp")), QStringList());
     }
 
     // Two writers of one file in place (two copies of the program saving its settings): while
@@ -600,15 +682,20 @@ private slots:
     // that another program writes the file; either way the file holds one writer's bytes, whole.
     // The first one stops, holding the file, after its bytes are in and before the cut, where a
     // second writer not kept out would leave its bytes with the first one's tail behind them.
+    // The lock stays while the first one reads the file it holds (a lock of the process, unlike
+    // one of the open file, would go with the first descriptor of the file closed).
     void oneWriterAtATime_data()
     {
         QTest::addColumn<bool>("firstFinishes"); // within the second's wait
-        QTest::newRow("the second waits for the first") << true;
-        QTest::newRow("the first holds on, the second gives up") << false;
+        QTest::addColumn<bool>("firstReads"); // opens, reads and closes the file while it holds it
+        QTest::newRow("the second waits for the first") << true << false;
+        QTest::newRow("the first holds on, the second gives up") << false << false;
+        QTest::newRow("the first reads the file it holds, the second still waits") << true << true;
     }
     void oneWriterAtATime()
     {
         QFETCH(bool, firstFinishes);
+        QFETCH(bool, firstReads);
         QTemporaryDir dir;
         const QString folder = dir.filePath("jen_cteni");
         QVERIFY(QDir(dir.path()).mkdir("jen_cteni"));
@@ -622,7 +709,8 @@ private slots:
 
         QProcess first;
         first.start(QCoreApplication::applicationFilePath(),
-                    {"--write", target, QString::fromLatin1(firstBytes), "hold"});
+                    {"--write", target, QString::fromLatin1(firstBytes),
+                     firstReads ? "hold-read" : "hold"});
         QVERIFY(first.waitForReadyRead(30000));
         QCOMPARE(first.readLine(), QByteArray("holding\n"));
         QProcess second;
@@ -729,6 +817,164 @@ private slots:
                      .arg(QDir::toNativeSeparators(target)));
         QCOMPARE(readFile(target), OldBytes);
     }
+
+    // A writer killed before its commit leaves its temporary, with all the bytes it wrote, beside
+    // the target or, in place, in the system's temporary folder. The next writer into that folder
+    // (in place, the next one using the temporary folder, whatever file it writes) removes it.
+    void killedWritersTemporaryIsRemoved_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("next"); // the next writer's file
+        QTest::newRow("beside the target, the same file") << false << "cil.txt";
+        QTest::newRow("beside the target, another file in the folder") << false << "jiny.txt";
+        QTest::newRow("in place, the same file") << true << "cil.txt";
+        QTest::newRow("in place, another file") << true << "jiny.txt";
+    }
+    void killedWritersTemporaryIsRemoved()
+    {
+        QFETCH(bool, inPlace);
+        QFETCH(QString, next);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("slozka");
+        QVERIFY(QDir(dir.path()).mkdir("slozka"));
+        QVERIFY(QDir(dir.path()).mkdir("tmp"));
+        const TemporaryFolder temporaries(dir.filePath("tmp"));
+        const QString target = folder + "/cil.txt";
+        writeFile(target, "starý");
+        writeFile(folder + "/jiny.txt", "jiný");
+        auto locked = inPlace ? std::make_unique<ReadOnlyPath>(folder) : nullptr;
+        if (locked && !locked->ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+        const QString leftIn = dir.filePath(inPlace ? "tmp" : "slozka");
+
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(),
+                     {"--write-waiting", target, QString::number(1 << 20)});
+        QVERIFY(killed.waitForReadyRead(30000));
+        const QString left = QFile::decodeName(killed.readLine().trimmed());
+        killed.kill(); // SIGKILL: nothing of the writer runs any more
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(QFileInfo(left).absolutePath(), leftIn);
+        QCOMPARE(QFileInfo(left).size(), qint64(1 << 20));
+
+        writeFileSafely(folder + '/' + next, "nový");
+
+        QVERIFY(!QFileInfo::exists(left));
+        QCOMPARE(readFile(folder + '/' + next), QByteArray("nový"));
+        QCOMPARE(readFile(target), next == "cil.txt" ? QByteArray("nový") : QByteArray("starý"));
+        QCOMPARE(entries(folder), (QStringList {"cil.txt", "jiny.txt"}));
+        QCOMPARE(entries(dir.filePath("tmp")), QStringList());
+    }
+
+    // A writer that still runs keeps its temporary, however long it takes: another writer into
+    // the same folder (or, in place, using the same temporary folder) leaves it be, and the first
+    // one commits as if alone.
+    void runningWritersTemporaryStays_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("beside the target") << false;
+        QTest::newRow("in place") << true;
+    }
+    void runningWritersTemporaryStays()
+    {
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("slozka");
+        QVERIFY(QDir(dir.path()).mkdir("slozka"));
+        QVERIFY(QDir(dir.path()).mkdir("tmp"));
+        const TemporaryFolder temporaries(dir.filePath("tmp"));
+        const QString target = folder + "/cil.txt";
+        writeFile(target, "starý");
+        writeFile(folder + "/jiny.txt", "jiný");
+        auto locked = inPlace ? std::make_unique<ReadOnlyPath>(folder) : nullptr;
+        if (locked && !locked->ok())
+            QSKIP("a folder cannot be made read-only here (root without chattr)");
+
+        QProcess first;
+        first.start(QCoreApplication::applicationFilePath(),
+                    {"--write-waiting", target, QString::number(4096)});
+        QVERIFY(first.waitForReadyRead(30000));
+        const QString waiting = QFile::decodeName(first.readLine().trimmed());
+        QVERIFY(QFileInfo::exists(waiting));
+
+        writeFileSafely(folder + "/jiny.txt", "nový");
+        QVERIFY(QFileInfo::exists(waiting));
+        SafeFileWriter opened(folder + "/jiny.txt");
+        QVERIFY(opened.open(QIODevice::WriteOnly));
+        QCOMPARE(opened.writesInPlace(), inPlace);
+        QVERIFY(QFileInfo::exists(waiting));
+        opened.cancel();
+
+        first.write("go\n");
+        QVERIFY(first.waitForFinished(30000));
+        const ChildOutcome outcome = outcomeOf(first);
+        QCOMPARE(outcome.inPlace, inPlace);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(readFile(target), QByteArray(4096, 'K'));
+        QCOMPARE(readFile(folder + "/jiny.txt"), QByteArray("nový"));
+        QCOMPARE(entries(folder), (QStringList {"cil.txt", "jiny.txt"}));
+        QCOMPARE(entries(dir.filePath("tmp")), QStringList());
+    }
+
+    // Two programs writing their own files in one folder over and over: each one's temporaries
+    // come and go while the other looks for abandoned ones, and no write fails for it.
+    void writersSideBySide()
+    {
+        QTemporaryDir dir;
+        const int times = 300;
+        QList<QProcess *> writers;
+        for (const char *name : {"a.ini", "b.ini"}) {
+            auto *writer = new QProcess(this);
+            writer->start(QCoreApplication::applicationFilePath(),
+                          {"--write-repeatedly", dir.filePath(name), QString::number(times)});
+            writers << writer;
+        }
+        for (QProcess *writer : std::as_const(writers)) {
+            QVERIFY(writer->waitForFinished(120000));
+            QCOMPARE(writer->readAllStandardOutput(), QByteArray("ok\n"));
+            delete writer;
+        }
+        QCOMPARE(readFile(dir.filePath("a.ini")), QByteArray::number(times - 1));
+        QCOMPARE(readFile(dir.filePath("b.ini")), QByteArray::number(times - 1));
+        QCOMPARE(entries(dir.path()), (QStringList {"a.ini", "b.ini"}));
+    }
+
+    // Only the program's own temporaries are taken for abandoned, and only this user's: a file of
+    // the user's that looks a little like one, a link or a folder under such a name, and another
+    // user's temporary stay.
+    void othersFilesStay()
+    {
+        QTemporaryDir dir;
+        const QStringList kept
+            = {".lumeta-abc.tmp.bak", ".lumeta-ABC.tmp", ".lumeta-.tmp",    ".lumeta-12345678.tmp",
+               "lumeta-abc.tmp",      ".lumeta-dir.tmp", ".lumeta-link.tmp"};
+        for (const QString &name : kept) {
+            if (name == ".lumeta-dir.tmp")
+                QVERIFY(QDir(dir.path()).mkdir(name));
+            else if (name == ".lumeta-link.tmp")
+                QVERIFY(QFile::link(dir.filePath(".lumeta-abc.tmp.bak"), dir.filePath(name)));
+            else
+                writeFile(dir.filePath(name), "uživatelův");
+        }
+        writeFile(dir.filePath(".lumeta-zz9.tmp"), "opuštěný");
+        // Another user's, where the test may give a file away (as root).
+        const QString othersName = dir.filePath(".lumeta-abc.tmp");
+        writeFile(othersName, "cizí");
+        const bool givenAway
+            = ::chown(QFile::encodeName(othersName).constData(), 65534, 65534) == 0;
+        if (!givenAway)
+            QVERIFY(QFile::remove(othersName));
+
+        writeFileSafely(dir.filePath("cil.txt"), "nový");
+
+        QStringList expected = kept;
+        expected << "cil.txt";
+        if (givenAway)
+            expected << ".lumeta-abc.tmp";
+        expected.sort();
+        QCOMPARE(entries(dir.path()), expected);
+        QCOMPARE(readFile(dir.filePath(".lumeta-abc.tmp.bak")), QByteArray("uživatelův"));
+    }
 };
 
 int main(int argc, char **argv)
@@ -737,7 +983,11 @@ int main(int argc, char **argv)
         return writeLimited(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong(),
                             QByteArray(argv[4]).toLongLong(), qstrcmp(argv[5], "commit") == 0);
     if (argc == 5 && qstrcmp(argv[1], "--write") == 0)
-        return writeHolding(QFile::decodeName(argv[2]), argv[3], qstrcmp(argv[4], "hold") == 0);
+        return writeHolding(QFile::decodeName(argv[2]), argv[3], argv[4]);
+    if (argc == 4 && qstrcmp(argv[1], "--write-waiting") == 0)
+        return writeWaiting(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 4 && qstrcmp(argv[1], "--write-repeatedly") == 0)
+        return writeRepeatedly(QFile::decodeName(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 3 && qstrcmp(argv[1], "--write-measured") == 0)
         return writeMeasured(QFile::decodeName(argv[2]));
     QCoreApplication app(argc, argv);
