@@ -1514,6 +1514,28 @@ private slots:
                             "Merací prístroj: PU 190, SN 11873, kalibračný list 2026/15",
                             "Merací prístroj 2: PU 190, v. č. 11873, KL-2026/15"}
             << QStringList {"osvedčenie ev.", "list neuvedený"};
+        // Offices on both sides of the border type either language's labels; a form in the other
+        // language still takes them for what they say.
+        const QVariantMap otherLanguage
+            = {{"Datum", "2026-03-07"},
+               {"RevTechnik", "Jan Dvořák, RT, osvedčenie č. 99"},
+               {"MerPristroj", "PU 190, výrobné číslo 11873, kalibračný list 7"},
+               {"MerPristroj2", "PU 190, výrobní číslo 11873, kalibrační list 7"}};
+        QTest::newRow("Czech form, Slovak labels")
+            << "Czech" << drill << otherLanguage << QVariantMap()
+            << QStringList {"Revizní technik: Jan Dvořák (RT), osvedčenie č. 99",
+                            "Měřicí přístroj: PU 190, výrobné číslo 11873, kalibračný list 7"}
+            << QStringList {"osvědčení osvedčenie", "v. č. výrobné", "kalibrační list kalibračný"};
+        QTest::newRow("Slovak form, Czech labels")
+            << "Slovak" << drill << otherLanguage << QVariantMap()
+            << QStringList {"Merací prístroj 2: PU 190, výrobní číslo 11873, kalibrační list 7"}
+            << QStringList {"v. č. výrobní", "kalibračný list kalibrační"};
+        const QVariantMap czechCertificate
+            = {{"Datum", "2026-03-07"}, {"RevTechnik", "Jan Dvořák, RT, osvědčení č. 5"}};
+        QTest::newRow("Slovak form, Czech certificate")
+            << "Slovak" << drill << czechCertificate << QVariantMap()
+            << QStringList {"Revízny technik: Jan Dvořák (RT), osvědčení č. 5"}
+            << QStringList {"osvedčenie osvědčení"};
 
         // An unknown cord length gives no limit of its own: only what is over every cord's
         // limit is marked.
