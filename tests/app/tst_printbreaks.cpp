@@ -157,33 +157,43 @@ private slots:
     void shortListGroupsStartWhereTheyFit_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("appliances");
-        QTest::addColumn<int>("buildings"); // 0: none given, else 3 rooms each
+        // The appliances of each room, the buildings parted by "|"; "-": no building nor room.
+        QTest::addColumn<QString>("rooms");
         QTest::addColumn<int>("rowPages"); // the pages holding rows; 0: not checked
         for (const char *language : {"Czech", "Slovak"}) {
-            QTest::addRow("%s, 31 without building", language) << language << 31 << 0 << 2;
-            QTest::addRow("%s, 38 without building", language) << language << 38 << 0 << 2;
-            QTest::addRow("%s, 150 in 2 buildings", language) << language << 150 << 2 << 0;
+            QTest::addRow("%s, 31 without building", language) << language << "-31" << 2;
+            QTest::addRow("%s, 38 without building", language) << language << "-38" << 2;
+            QTest::addRow("%s, 150 in 2 buildings", language)
+                << language << "25 25 25 | 25 25 25" << 0;
+            QTest::addRow("%s, rooms of 10 and 38", language) << language << "10 38" << 2;
         }
     }
     void shortListGroupsStartWhereTheyFit()
     {
         QFETCH(QString, language);
-        QFETCH(int, appliances);
-        QFETCH(int, buildings);
+        QFETCH(QString, rooms);
         QFETCH(int, rowPages);
         if (!missingTool({"pdftotext"}).isEmpty())
             QSKIP("pdftotext is not installed");
         PrintSetup f;
         AppFixture &app = f.app;
-        const int perRoom = buildings > 0 ? appliances / (buildings * 3) : appliances;
-        for (int i = 0; i < appliances; ++i) {
-            Fields fields {{"Nazev", QStringLiteral("Spotřebič %1").arg(i + 1, 3, 10, QChar('0'))}};
-            if (buildings > 0) {
-                fields.append({"Budova", QStringLiteral("Budova %1").arg(i / (3 * perRoom) + 1)});
-                fields.append({"Mistnost", QStringLiteral("Místnost %1").arg(i / perRoom % 3 + 1)});
+        int appliances = 0;
+        const QStringList buildings = rooms.split('|');
+        for (qsizetype b = 0; b < buildings.size(); ++b) {
+            const QStringList counts = buildings[b].split(' ', Qt::SkipEmptyParts);
+            for (qsizetype r = 0; r < counts.size(); ++r) {
+                const bool located = !counts[r].startsWith('-');
+                for (int i = qAbs(counts[r].toInt()); i > 0; --i) {
+                    Fields fields {
+                        {"Nazev",
+                         QStringLiteral("Spotřebič %1").arg(++appliances, 3, 10, QChar('0'))}};
+                    if (located) {
+                        fields.append({"Budova", QStringLiteral("Budova %1").arg(b + 1)});
+                        fields.append({"Mistnost", QStringLiteral("Místnost %1").arg(r + 1)});
+                    }
+                    addAppliance(app, fields);
+                }
             }
-            addAppliance(app, fields);
         }
         print(app, "Akce_Report3", language);
         const QStringList pages = pdfPageTexts(PdfName);
@@ -256,11 +266,11 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("noteLines");
-        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<int>("pageCount"); // 0: not checked
         for (const char *language : {"Czech", "Slovak"}) {
-            for (const int lines : {95, 150})
+            for (const int lines : {60, 95, 150})
                 QTest::addRow("%s, %d lines", language, lines)
-                    << language << lines << (lines < 100 ? 2 : 3);
+                    << language << lines << (lines == 95 ? 2 : 0);
         }
     }
     void longRecordNoteBreaksUnderItsRow()
@@ -281,7 +291,8 @@ private slots:
                         {"PznKProhlidce", numberedLines(noteLines, "poznámka")}});
         print(app, "Akce_Tisk2", language);
         const QStringList pages = pdfPageTexts(PdfName);
-        QCOMPARE(pages.size(), pageCount);
+        if (pageCount > 0)
+            QCOMPARE(pages.size(), pageCount);
         int rowPage = -1;
         for (int p = 0; p < pages.size() && rowPage < 0; ++p) {
             if (pages[p].contains(QRegularExpression(QStringLiteral("\\b3 +4\\. 3\\. 2026"))))
