@@ -565,14 +565,14 @@ private:
         }
     }
 
-    // A group's total, a detail footer and the summary (with their chains) never start a page
-    // alone: when they do not fit, the last rows placed on this page go to the next with them.
     static bool closes(BandType chain)
     {
         return chain == BandType::GroupFooter || chain == BandType::DetailFooter
             || chain == BandType::ReportSummary;
     }
 
+    // A group's total, a detail footer and the summary (with their chains) never start a page
+    // alone: when they do not fit, the last rows placed on this page go to the next with them.
     bool takeBackLastRows(BandType chain, double height)
     {
         if (!closes(chain))

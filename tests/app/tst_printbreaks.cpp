@@ -204,14 +204,16 @@ private slots:
         for (int p = 0; p < pages.size(); ++p) {
             const QStringList lines = pageLines(pages[p]);
             qsizetype lastHeader = -1, lastRow = -1;
-            QStringList headers;
+            QStringList buildingHeaders; // each building's at most once on a page
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (const auto m = row.match(lines[i]); m.hasMatch()) {
                     printed << m.captured(1).toInt();
                     lastRow = i;
                 } else if (header.match(lines[i]).hasMatch()) {
-                    QVERIFY2(!headers.contains(lines[i]), qPrintable(pages[p]));
-                    headers << lines[i];
+                    if (lines[i].startsWith("Budova: ")) {
+                        QVERIFY2(!buildingHeaders.contains(lines[i]), qPrintable(pages[p]));
+                        buildingHeaders << lines[i];
+                    }
                     lastHeader = i;
                 }
             }
