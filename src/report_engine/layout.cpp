@@ -75,6 +75,7 @@ private:
         std::vector<int> rowsBefore; // the rows of the band placed before it
         int openGroups = 0; // the groups whose headers stood above it
         bool inDetails = false; // among detail rows, below their header
+        int pageRows = 0; // the data rows begun on the page above it
     };
 
     struct Group
@@ -209,16 +210,15 @@ private:
         for (int g = changed; g < m_groups.size(); ++g) {
             m_groups[g].key = keys[g];
             m_groups[g].firstRow = row;
+        }
+        for (int g = changed; g < m_groups.size(); ++g) {
             // Until its header is placed, a page break does not repeat it: it follows anyway.
             m_openGroups = g;
             m_cursor.setScope(groupScope(g, row));
-            const CompiledBand *header = band(m_groups[g].header);
-            if (header->newPage && !pageIsFresh())
+            if (band(m_groups[g].header)->newPage && !pageIsFresh())
                 newPage();
-            if (header->keepTogether)
-                keepGroupTogether(g, row);
-            else
-                keepWithFirstRow(g);
+            if (g == changed)
+                keepGroupsOpening(changed, row);
             place(m_groups[g].header);
             m_openGroups = g + 1;
         }
@@ -235,7 +235,7 @@ private:
         m_cursor.setScope(m_cursor.allMasterRows());
         const QList<int> &details = m_cursor.detailRowsOf(row);
         if (master->keepTogether)
-            keepTogether(measureMaster(row, details));
+            keepWhole(measureMaster(details), m_openGroups);
         place(m_master);
 
         if (m_detail >= 0 && !details.isEmpty()) {
@@ -280,7 +280,7 @@ private:
         m_cursor.masterRow() = saved;
     }
 
-    double measureMaster(int row, const QList<int> &details)
+    double measureMaster(const QList<int> &details)
     {
         double height = render(m_master).height + childHeight(m_master);
         if (m_detail >= 0 && !details.isEmpty()) {
@@ -294,47 +294,131 @@ private:
                 height += render(m_detailFooter).height + childHeight(m_detailFooter);
             m_cursor.detailRow() = -1;
         }
-        Q_UNUSED(row);
         return height;
     }
 
-    void keepGroupTogether(int g, int firstRow)
+    // The groups from `level` in open at `row`: their headers never stay alone at the foot of a
+    // page but go with the first row (and the headers of the outer groups with those of the
+    // inner); a group kept together goes to a new page whole when it fits there below what that
+    // page repeats, and otherwise starts where it stands.
+    void keepGroupsOpening(int level, int row)
     {
-        double height = render(m_groups[g].header).height;
-        const double limit = bodyBottom() - bodyTop();
-        for (int r = firstRow; r < m_cursor.masterRows() && height <= limit; ++r) {
-            m_cursor.masterRow() = r;
-            const CompiledBand *header = band(m_groups[g].header);
-            if (r > firstRow && header->condition.isValid()
-                && header->condition.evaluate(m_cursor).toString() != m_groups[g].key)
-                break;
-            height += render(m_master).height;
+        double headers = 0;
+        for (int g = level; g < m_groups.size(); ++g)
+            headers += render(m_groups[g].header).height;
+        for (int g = level; g < m_groups.size(); ++g) {
+            if (band(m_groups[g].header)->keepTogether
+                && keepWhole(measureGroups(g, row, headers), level))
+                return;
         }
-        m_cursor.masterRow() = firstRow;
-        keepTogether(height);
+        keepLeast(headers + render(m_master).height, level);
     }
 
-    // A group header is never left alone at the foot of a page: it goes with the headers of
-    // the inner groups and the group's first row.
-    void keepWithFirstRow(int g)
+    // The height of the group `g` begun at `row` with the headers opened there (`headers`) and
+    // those of its inner groups; measured no further than a page holds.
+    double measureGroups(int g, int row, double headers)
     {
-        double height = 0;
+        const double limit = bodyBottom() - bodyTop();
+        double height = headers;
+        QStringList keys;
         for (int inner = g; inner < m_groups.size(); ++inner)
-            height += render(m_groups[inner].header).height;
-        keepTogether(height + render(m_master).height);
+            keys.append(m_groups[inner].key);
+        for (int r = row; r < m_cursor.masterRows() && height <= limit + Epsilon; ++r) {
+            m_cursor.masterRow() = r;
+            if (r > row) {
+                // The group ends where its key changes; an inner group's header opens anew.
+                int changed = -1;
+                for (int inner = g; inner < m_groups.size(); ++inner) {
+                    const CompiledBand *header = band(m_groups[inner].header);
+                    const QString key = header->condition.isValid()
+                        ? header->condition.evaluate(m_cursor).toString()
+                        : QString();
+                    if (changed < 0 && key != keys[inner - g])
+                        changed = inner;
+                    keys[inner - g] = key;
+                }
+                if (changed == g)
+                    break;
+                for (int inner = changed; changed >= 0 && inner < m_groups.size(); ++inner)
+                    height += render(m_groups[inner].header).height;
+            }
+            height += render(m_master).height + childHeight(m_master);
+        }
+        m_cursor.masterRow() = row;
+        return height;
     }
 
-    // Starts a new page when `height` does not fit here but would on an empty page, with the
-    // bands kept with it when they fit there too.
-    void keepTogether(double height)
+    // What is kept together, `height` tall, starts here when it fits, else on a new page (below
+    // the headers of the `openGroups` outer groups repeated there, with the bands kept with the
+    // next one) when it fits there and leaves a data row behind. False when it does neither: it
+    // starts where it stands, as what it must keep together allows.
+    bool keepWhole(double height, int openGroups)
+    {
+        if (m_y + height <= bodyBottom() + Epsilon || pageIsFresh())
+            return true;
+        // A first page holding only the title keeps the first rows.
+        const bool kept = m_kept.page == m_currentIndex;
+        if ((kept ? m_kept.pageRows : m_pageRows) == 0 || !fitsOnNewPage(height, openGroups))
+            return false;
+        moveOn(openGroups);
+        return true;
+    }
+
+    // What must start on one page, `height` tall, goes to a new page when it does not fit here
+    // but does there; taller than that, it stays where it stands.
+    void keepLeast(double height, int openGroups)
     {
         if (m_y + height <= bodyBottom() + Epsilon || pageIsFresh()
-            || height > bodyBottom() - m_freshY + Epsilon)
+            || !fitsOnNewPage(height, openGroups))
             return;
-        if (carriable(m_kept) && m_y - m_kept.y + height <= bodyBottom() - m_freshY + Epsilon)
+        moveOn(openGroups);
+    }
+
+    // Whether `height` fits on a new page with the bands kept with the next one above it (which
+    // cannot go there when they stand at the top of this one).
+    bool fitsOnNewPage(double height, int openGroups)
+    {
+        if (m_kept.page != m_currentIndex)
+            return height <= bodyBottom() - newPageTop(openGroups, m_inDetails) + Epsilon;
+        return carriable(m_kept) && height <= roomBelowKept(openGroups) + Epsilon;
+    }
+
+    // The room a new page has below the bands kept with the next one, carried there.
+    double roomBelowKept(int openGroups)
+    {
+        // The headers of groups closed since the kept bands were placed do not repeat above them.
+        return bodyBottom() - newPageTop(std::min(m_kept.openGroups, openGroups), m_kept.inDetails)
+            - (m_y - m_kept.y);
+    }
+
+    void moveOn(int openGroups)
+    {
+        if (carriable(m_kept)) {
             carryKept();
-        else
+        } else {
+            const int open = m_openGroups;
+            m_openGroups = openGroups;
             newPage();
+            m_openGroups = open;
+        }
+    }
+
+    // Where the body of a new page begins: below its header, the column titles and the headers
+    // it repeats of the `openGroups` outer groups (and of the detail rows, `inDetails`).
+    double newPageTop(int openGroups, bool inDetails)
+    {
+        double top = bodyTop();
+        if (m_pageHeader >= 0)
+            top += render(m_pageHeader).height;
+        if (m_columnHeader >= 0 && m_phase != Phase::End)
+            top += render(m_columnHeader).height;
+        for (int g = 0; g < openGroups && m_phase == Phase::Rows; ++g) {
+            if (band(m_groups[g].header)->repeatOnNewPage)
+                top += render(m_groups[g].header).height;
+        }
+        if (inDetails && m_detailHeader >= 0 && band(m_detailHeader)->repeatOnNewPage)
+            top += render(m_detailHeader).height;
+        return top;
     }
 
     double childHeight(int index)
@@ -355,13 +439,15 @@ private:
         RenderedBand rendered = render(index);
         auto movesOn
             = [&] { return m_y + rendered.height > bodyBottom() + Epsilon && !pageIsFresh(); };
-        if (movesOn() && takeBackLastRows(chain, rendered.height))
+        if (movesOn()
+            && (takeBackLastRows(chain, rendered.height)
+                || takeBackBrokenEnd(chain, rendered.height)))
             rendered = render(index); // page numbers and the like may differ there
         // A band kept whole that no page holds together with the bands kept with it breaks all
         // the same, under them, as one that may break (alone, taller than a page, it starts one).
         const bool whole = b.keepWhole
-            && (m_kept.page != m_currentIndex
-                || rendered.height <= bodyBottom() - m_freshY - (m_y - m_kept.y) + Epsilon);
+            && (!movesOn() || m_kept.page != m_currentIndex
+                || rendered.height <= roomBelowKept(m_openGroups) + Epsilon);
         if (movesOn() && carryKeptBands(rendered, whole))
             rendered = render(index);
         if (movesOn()) {
@@ -409,7 +495,11 @@ private:
         RenderedBand rest = BandBreaks::part(band, m_doc, from, std::nullopt);
         if (rest.height > bodyBottom() - m_y + Epsilon)
             clip(rest, bodyBottom() - m_y, b);
+        m_brokenEnd = here();
+        if (from.y <= 0)
+            m_brokenEnd.page = -1; // not broken: it stands whole
         putPart(rest);
+        m_brokenEndItems = m_current->items.size();
         return true;
     }
 
@@ -428,6 +518,8 @@ private:
     {
         if (chainStart)
             markStart(b.type);
+        if (chainStart && (b.type == BandType::MasterData || b.type == BandType::DetailData))
+            ++m_pageRows;
         if (!b.keepWithNext)
             m_kept.page = -1;
         else if (m_kept.page != m_currentIndex)
@@ -436,8 +528,9 @@ private:
 
     Mark here() const
     {
-        return {m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups,
-                m_inDetails};
+        return {
+            m_currentIndex, m_current->items.size(), m_y, m_rowsOnPage, m_openGroups, m_inDetails,
+            m_pageRows};
     }
 
     // What was placed since `mark` may go to a new page: it is on this page, below its top.
@@ -472,17 +565,69 @@ private:
         }
     }
 
+    static bool closes(BandType chain)
+    {
+        return chain == BandType::GroupFooter || chain == BandType::DetailFooter
+            || chain == BandType::ReportSummary;
+    }
+
     // A group's total, a detail footer and the summary (with their chains) never start a page
     // alone: when they do not fit, the last rows placed on this page go to the next with them.
     bool takeBackLastRows(BandType chain, double height)
     {
-        if (chain != BandType::GroupFooter && chain != BandType::DetailFooter
-            && chain != BandType::ReportSummary)
+        if (!closes(chain))
             return false;
         if (!carriable(m_lastRows)
-            || m_y - m_lastRows.y + height > bodyBottom() - m_freshY + Epsilon)
+            || m_y - m_lastRows.y + height
+                > bodyBottom() - newPageTop(m_lastRows.openGroups, m_lastRows.inDetails) + Epsilon)
             return false;
         carry(m_lastRows, m_lastRows.openGroups);
+        return true;
+    }
+
+    // When the last rows started on an earlier page, a closing band takes along the end of the
+    // band that broke onto this page and was placed last (a long note of the last record): its
+    // last lines go to the next page with it, the rest stays.
+    bool takeBackBrokenEnd(BandType chain, double height)
+    {
+        if (!closes(chain) || m_brokenEnd.page != m_currentIndex
+            || m_brokenEndItems != m_current->items.size())
+            return false;
+        const Mark start = m_brokenEnd;
+        RenderedBand tail;
+        tail.height = m_y - start.y;
+        const double left = m_page->margins.left();
+        for (auto it = m_current->items.begin() + std::ptrdiff_t(start.item);
+             it != m_current->items.end(); ++it) {
+            Item item = *it;
+            item.rect.translate(-left, -start.y);
+            for (TextLine &line : item.lines) {
+                line.x -= left;
+                line.y -= start.y;
+            }
+            tail.items.push_back(std::move(item));
+        }
+        const BandBreaks breaks(tail, m_doc, m_renderer.measurer());
+        const std::optional<BandBreaks::Break> last = breaks.last({}, tail.height);
+        if (!last
+            || tail.height - last->y + last->gap + height
+                > bodyBottom() - newPageTop(start.openGroups, start.inDetails) + Epsilon)
+            return false;
+        m_current->items.erase(m_current->items.begin() + std::ptrdiff_t(start.item),
+                               m_current->items.end());
+        m_y = start.y;
+        putPart(BandBreaks::part(tail, m_doc, {}, last));
+        const Phase phase = m_phase;
+        const int openGroups = m_openGroups;
+        const bool inDetails = m_inDetails;
+        m_phase = Phase::Rows;
+        m_openGroups = start.openGroups;
+        m_inDetails = start.inDetails;
+        newPage();
+        m_phase = phase;
+        m_openGroups = openGroups;
+        m_inDetails = inDetails;
+        putPart(BandBreaks::part(tail, m_doc, *last, std::nullopt));
         return true;
     }
 
@@ -493,7 +638,7 @@ private:
     {
         if (!carriable(m_kept))
             return false;
-        const double room = bodyBottom() - m_freshY - (m_y - m_kept.y); // below them there
+        const double room = roomBelowKept(m_openGroups);
         if (whole) {
             if (band.height > room + Epsilon)
                 return false;
@@ -526,6 +671,7 @@ private:
                                 std::make_move_iterator(items.end()));
         items.erase(first, items.end());
         const std::vector<int> rows = m_cursor.rows();
+        const int pageRows = m_pageRows;
         const double moved = m_y - start.y;
         m_rowsOnPage = start.rowsBefore;
         m_y = start.y;
@@ -556,6 +702,7 @@ private:
         }
         m_y += moved;
         m_rowsOnPage = rows;
+        m_pageRows += pageRows - start.pageRows;
     }
 
     // A band taller than a whole page: what does not fit is cut and marked, never dropped
@@ -610,6 +757,7 @@ private:
             m_sectionStartsOnNewPage = false;
         }
         m_y = bodyTop();
+        m_pageRows = 0;
         if (m_pageHeader >= 0)
             placeFixed(m_pageHeader);
         // The column titles head rows: a page that only carries the summary goes without them.
@@ -668,6 +816,7 @@ private:
     double m_freshY = 0;
     int m_row = 0;
     int m_openGroups = 0;
+    int m_pageRows = 0; // the data rows begun on the page being filled
     bool m_inDetails = false; // detail rows are being placed: a new page repeats their header
     // Whether the next page starts a new page numbering section.
     bool m_sectionStartsOnNewPage = false;
@@ -675,6 +824,10 @@ private:
     Mark m_lastRows;
     // Where the bands kept with the next one begin, while the last band placed is one of them.
     Mark m_kept;
+    // Where the last part of the band that broke last begins, and the end of the page's items
+    // after it.
+    Mark m_brokenEnd;
+    std::size_t m_brokenEndItems = 0;
     bool m_leadingHeader = false; // the last band placed heads rows still to come
 
     int m_title = -1, m_pageHeader = -1, m_columnHeader = -1, m_pageFooter = -1, m_summary = -1,

@@ -850,13 +850,17 @@ private slots:
             const QStringList pages = pdfPageTexts(PdfName);
             for (qsizetype p = 0; p < pages.size(); ++p) {
                 const QStringList lines = bodyLines(pages[p]);
+                const qsizetype numbersBefore = numbers.size();
                 for (qsizetype i = 0; i < lines.size(); ++i) {
                     if (const QRegularExpressionMatch m = record.match(lines[i]); m.hasMatch())
                         numbers << m.captured(1).toInt();
-                    // The column titles end with the units' line.
+                    // The column titles end with the units' line. Repeated at the top of a
+                    // page, they may stand over the rest of a record's note that broke there.
                     if (!lines[i].trimmed().startsWith(QStringLiteral("MΩ")))
                         continue;
-                    QVERIFY2(record.match(lines.value(i + 1)).hasMatch(),
+                    const bool repeated = p > 0 && numbers.size() == numbersBefore;
+                    QVERIFY2(record.match(lines.value(i + 1)).hasMatch()
+                                 || (repeated && i + 1 < lines.size()),
                              qPrintable(QStringLiteral("%1 sentences, page %2:\n%3")
                                             .arg(n)
                                             .arg(p + 1)

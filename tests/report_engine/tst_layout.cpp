@@ -1335,6 +1335,40 @@ private slots:
         QCOMPARE(pages[1], secondPage);
     }
 
+    // A record kept with its note, which breaks under it: whatever the note's length, the summary
+    // never starts a page alone but takes the note's last lines along, and the record keeps the
+    // note's first lines under it.
+    void closingBandTakesTheEndOfABrokenBandAlong()
+    {
+        for (int lines = 10; lines <= 70; ++lines) {
+            Data data({{1, "A", numberedLines(lines), 1}}, {});
+            const auto laid = layOut(
+                page("<band type=\"reportTitle\" height=\"40\">" + text("Titul")
+                     + "</band><band type=\"masterData\" dataset=\"frxDBDataset1\" height=\"5\" "
+                       "keepWhole=\"1\" keepWithNext=\"1\">"
+                     + text("Záznam") + "</band><band type=\"child\" height=\"5\">"
+                     + text("[frxDBDataset1.\"Nazev\"]")
+                     + "</band><band type=\"reportSummary\" height=\"10\" keepWhole=\"1\">"
+                     + text("Souhrn", 0, 10) + "</band>"),
+                data);
+            const Document &doc = laid->document();
+            QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join('\n')));
+            const QList<QStringList> pages = pageTexts(doc);
+            QCOMPARE(pages.first().mid(0, 2), (QStringList {"Titul", "Záznam"}));
+            QVERIFY2(pages.first().size() == 3, qPrintable(QString::number(lines)));
+            QCOMPARE(pages.last().last(), "Souhrn");
+            QVERIFY2(pages.last().size() == 2, qPrintable(QString::number(lines)));
+            QStringList seen;
+            for (const QStringList &texts : pages) {
+                for (const QString &t : texts) {
+                    if (t.startsWith("řádek"))
+                        seen += t.split('|');
+                }
+            }
+            QCOMPARE(seen, numberedLines(lines).split('\n'));
+        }
+    }
+
     // A band kept with the next one goes to the next page with it (or with its first part) when
     // that one does not fit below it; so does a chain of them, unless it is too tall for a page.
     // The headers that repeat on a new page are not printed twice, and the page left behind
@@ -1385,6 +1419,25 @@ private slots:
             << QStringList {"Vrtačka, Datum, D1, Pozn. D1, D2, Pozn. D2, F D2",
                             "Datum, D3, Pozn. D3, D4, Pozn. D4, D5, Pozn. D5, F D5",
                             "Datum, D6, Pozn. D6, D7, Pozn. D7, F D7"};
+        QTest::newRow("a heading stays with a row kept with its details that fits no page with it")
+            << title(20) + band("child", 10, "Nadpis", keep)
+                + band("masterData", 10, "[frxDBDataset1.\"Nazev\"]",
+                       master + " keepTogether=\"1\"")
+                + band("detailData", 10, "[frxDBDataset2.\"Datum\"]", details)
+            << QStringList {"Titul, Nadpis, Vrtačka, D1, D2, D3, D4", "D5, D6, D7"};
+        QTest::newRow("a title stays with a row kept with its details that fits no page with it")
+            << band("reportTitle", 10, "Titul", keep)
+                + band("masterData", 10, "[frxDBDataset1.\"Nazev\"]",
+                       master + " keepTogether=\"1\"")
+                + band("detailData", 10, "[frxDBDataset2.\"Datum\"]", details)
+            << QStringList {"Titul, Vrtačka, D1, D2, D3, D4, D5, D6", "D7"};
+        const QByteArray group = band(
+            "groupHeader", 10, "Budova [frxDBDataset1.\"Budova\"]",
+            "repeatOnNewPage=\"1\" condition=\"[frxDBDataset1.&quot;Budova&quot;]\" " + keep);
+        QTest::newRow("a group header carried along is not repeated") << title(50) + group
+                + band("masterData", 10, "[frxDBDataset1.\"Nazev\"]", master + " " + keep)
+                + band("child", 20, "Pozn.",
+                       "keepWhole=\"1\"") << QStringList {"Titul", "Budova A, Vrtačka, Pozn."};
     }
     void keptBandsGoWithTheNext()
     {
@@ -1450,6 +1503,103 @@ private slots:
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[0], (QStringList {"Budova A", "Místnost 1", "A1", "A2", "A3", "A4"}));
         QCOMPARE(pages[1], (QStringList {"Budova B", "Místnost 1", "B1"}));
+    }
+
+    // Groups of rooms (a header kept together with its rows) in buildings, on a body of 80 mm,
+    // each band 10 mm: a group goes to a new page whole when it fits there below the headers that
+    // page repeats, taking the headers of the outer groups opened with it along; otherwise it
+    // starts where it stands, under its header, with its first rows, and so it does on a first
+    // page that would hold no row without it. A band kept with the next one is not left behind.
+    void groupsKeptTogetherStartWhereTheyFit_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QStringList>("appliances"); // "building room name records"
+        QTest::addColumn<QStringList>("pages"); // the texts of each page
+        auto band
+            = [](const QByteArray &type, const QByteArray &content, const QByteArray &extra = {}) {
+                  return "<band type=\"" + type + "\" height=\"10\" " + extra + ">"
+                      + text(content, 0, 10) + "</band>";
+              };
+        const QByteArray building
+            = band("groupHeader", "Budova [frxDBDataset1.\"Budova\"]",
+                   "repeatOnNewPage=\"1\" condition=\"[frxDBDataset1.&quot;Budova&quot;]\"");
+        const QByteArray room = band("groupHeader", "Místnost [frxDBDataset1.\"Hodnoceni\"]",
+                                     "repeatOnNewPage=\"1\" keepTogether=\"1\" "
+                                     "condition=\"[frxDBDataset1.&quot;Hodnoceni&quot;]\"");
+        const QByteArray row
+            = band("masterData", "[frxDBDataset1.\"Nazev\"]", "dataset=\"frxDBDataset1\"");
+        auto rows = [](const QByteArray &b, int r, const QByteArray &prefix, int from, int n) {
+            QStringList list;
+            for (int i = from; i < from + n; ++i)
+                list << QStringLiteral("%1 %2 %3%4 0").arg(b).arg(r).arg(prefix).arg(i);
+            return list;
+        };
+        QTest::newRow("a new page counts the headers it repeats")
+            << building + room + row << rows("A", 1, "A", 1, 2) + rows("A", 2, "A", 3, 7)
+            << QStringList {"Budova A, Místnost 1, A1, A2, Místnost 2, A3, A4, A5",
+                            "Budova A, Místnost 2, A6, A7, A8, A9"};
+        QTest::newRow("fitting a new page, it goes there")
+            << building + room + row << rows("A", 1, "A", 1, 2) + rows("A", 2, "A", 3, 6)
+            << QStringList {"Budova A, Místnost 1, A1, A2",
+                            "Budova A, Místnost 2, A3, A4, A5, "
+                            "A6, A7, A8"};
+        QTest::newRow("the outer header goes along")
+            << building + room + row << rows("A", 1, "A", 1, 3) + rows("B", 1, "B", 1, 3)
+            << QStringList {"Budova A, Místnost 1, A1, A2, A3", "Budova B, Místnost 1, B1, B2, B3"};
+        QTest::newRow("the first page holds rows")
+            << "<band type=\"reportTitle\" height=\"20\">" + text("Titul", 0, 20) + "</band>"
+                + building + room + row
+            << rows("A", 1, "A", 1, 5)
+            << QStringList {"Titul, Budova A, Místnost 1, A1, A2, A3, A4",
+                            "Budova A, Místnost 1, A5"};
+        QTest::newRow("taller than a page, it starts where it stands")
+            << building + room + row << rows("A", 1, "A", 1, 3) + rows("A", 2, "A", 4, 8)
+            << QStringList {"Budova A, Místnost 1, A1, A2, A3, Místnost 2, A4, A5",
+                            "Budova A, Místnost 2, A6, A7, A8, A9, A10, A11"};
+        QTest::newRow("no room for the header with a row")
+            << building + room + row << rows("A", 1, "A", 1, 5) + rows("A", 2, "A", 6, 8)
+            << QStringList {"Budova A, Místnost 1, A1, A2, A3, A4, A5",
+                            "Budova A, Místnost 2, A6, A7, A8, A9, A10, A11",
+                            "Budova A, Místnost 2, A12, A13"};
+        const QByteArray details = "dataset=\"frxDBDataset2\" masterField=\"Id\" "
+                                   "detailField=\"Spotrebic_id\"";
+        QTest::newRow("a heading kept with the next and a row kept with its details")
+            << band("groupHeader", "Budova [frxDBDataset1.\"Budova\"]",
+                    "keepWithNext=\"1\" condition=\"[frxDBDataset1.&quot;Budova&quot;]\"")
+                + band("masterData", "[frxDBDataset1.\"Nazev\"]",
+                       "dataset=\"frxDBDataset1\" keepTogether=\"1\"")
+                + band("detailData", "[frxDBDataset2.\"Datum\"]", details)
+            << QStringList {"A 1 Vrtačka 0", "B 1 Pila 7"}
+            << QStringList {"Budova A, Vrtačka, Budova B, Pila, D1, D2, D3, D4", "D5, D6, D7"};
+        QTest::newRow("a repeated header carried along with a row kept with its details")
+            << band("groupHeader", "Budova [frxDBDataset1.\"Budova\"]",
+                    "keepWithNext=\"1\" repeatOnNewPage=\"1\" "
+                    "condition=\"[frxDBDataset1.&quot;Budova&quot;]\"")
+                + band("masterData", "[frxDBDataset1.\"Nazev\"]",
+                       "dataset=\"frxDBDataset1\" keepTogether=\"1\"")
+                + band("detailData", "[frxDBDataset2.\"Datum\"]", details)
+            << rows("A", 1, "A", 1, 5) + QStringList {"B 1 Pila 2"}
+            << QStringList {"Budova A, A1, A2, A3, A4, A5", "Budova B, Pila, D1, D2"};
+    }
+    void groupsKeptTogetherStartWhereTheyFit()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QStringList, appliances);
+        QFETCH(QStringList, pages);
+        QList<QVariantList> rows, records;
+        for (const QString &appliance : std::as_const(appliances)) {
+            const QStringList f = appliance.split(' ');
+            const int id = int(rows.size()) + 1;
+            rows.append({id, f[0], f[2], f[1].toInt()});
+            for (int r = 1; r <= f[3].toInt(); ++r)
+                records.append({id, QStringLiteral("D%1").arg(r)});
+        }
+        Data data(rows, records);
+        const auto laid = layOut(page(bands), data);
+        QStringList laidOut;
+        for (const QStringList &texts : pageTexts(laid->document()))
+            laidOut << texts.join(", ");
+        QCOMPARE(laidOut, pages);
     }
 
     // One document per master row: a row whose note runs over two pages counts them.
