@@ -816,20 +816,24 @@ void TestPrintQueue::slowHandOver()
     const Document doc = sampleDocument();
     bool timerFired = false;
     QStringList waits;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timerFired = true;
+        if (!stop)
+            m_service->wake();
+    });
     setProgressInterceptor([&](const ProgressRequest &request) {
         if (request.text.startsWith(QStringLiteral("Strana "))) {
-            if (request.done == request.total)
+            // The timer fires only where the program goes on while the service takes the job.
+            if (request.done == request.total) {
                 m_service->hang();
+                timer.start(300);
+            }
             return false;
         }
         waits << request.text;
         return stop && timerFired;
-    });
-    // Nothing before the hand-over lets a timer fire: the print dialog is answered at once.
-    QTimer::singleShot(300, [&] {
-        timerFired = true;
-        if (!stop)
-            m_service->wake();
     });
     Answering answers;
     QPrinter printer(QPrinter::HighResolution);
@@ -841,7 +845,9 @@ void TestPrintQueue::slowHandOver()
     }
     setProgressInterceptor({});
     m_service->wake();
-    QVERIFY(timerFired);
+    QVERIFY2(timerFired,
+             qPrintable(answers.messages().value(0).text + QLatin1Char(' ')
+                        + answers.messages().value(0).expandedText));
     QVERIFY(!waits.isEmpty());
     QCOMPARE(waits.first(), QStringLiteral("Tisková služba přebírá úlohu…"));
     const QList<DialogRequest> messages = answers.messages();
