@@ -33,6 +33,7 @@ bool printServiceReady(const QDeadlineTimer &deadline, std::unique_ptr<QPrinter>
         bool anyPrinter = false;
         std::unique_ptr<QPrinter> printer;
     };
+    usePrintSupportHere();
     auto answer = std::make_shared<Answer>();
     const bool asked = runWithin(
         [answer, makePrinter = made != nullptr] {

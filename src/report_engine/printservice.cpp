@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <condition_variable>
@@ -145,6 +148,21 @@ bool handsJobToService(const QPrinter &printer)
 bool printServiceAnswers(QString *details, int timeoutMs)
 {
     return askService(timeoutMs > 0 ? timeoutMs : AnswerTimeoutMs, details);
+}
+
+void usePrintSupportHere()
+{
+    static bool used = false;
+    if (used)
+        return;
+    used = true;
+    const QByteArray server = cupsServer();
+    const int port = ippPort();
+    const QTemporaryDir empty;
+    cupsSetServer(QFile::encodeName(empty.filePath(QStringLiteral("none"))).constData());
+    QPrinterInfo::defaultPrinterName();
+    cupsSetServer(server.constData());
+    ippSetPort(port);
 }
 
 bool runWithin(std::function<void()> requests, QDeadlineTimer deadline)

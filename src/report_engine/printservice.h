@@ -38,6 +38,11 @@ bool handsJobToService(const QPrinter &printer);
 // for each request.
 bool printServiceAnswers(QString *details = nullptr, int timeoutMs = 0);
 
+// Qt's print support gives libcups its password prompt (a dialog) on the thread that uses it
+// first; jobs are handed over on this one. It is first used here, against no print service at
+// all, so that nothing waits for an answer; later calls do nothing.
+void usePrintSupportHere();
+
 // Runs `requests` on a thread of their own, against the print service this thread asks, and waits
 // for them until `deadline`, keeping the windows painted meanwhile (input waits). Returns whether
 // they finished; ones that did not go on by themselves (libcups cannot be interrupted) and must
