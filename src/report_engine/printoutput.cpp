@@ -8,6 +8,7 @@
 #include "utilities/dialogrun.h"
 #include "utilities/messages.h"
 
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,18 +20,49 @@ namespace report {
 namespace {
 
 // Making a printer, listing the printers and the print dialog all ask the print service, and
-// libcups waits a minute for each answer of a hung one: it is asked briefly first.
-bool printServiceReady()
+// libcups waits for each answer by itself: a minute for a hung service, seconds for a slow one.
+// They are asked off this thread, all by `deadline`; a service that has not answered them by then
+// is said, as is a system without any printer. `made` gets a new printer for the system's
+// default printer, where asked for.
+bool printServiceReady(const QDeadlineTimer &deadline, std::unique_ptr<QPrinter> *made = nullptr)
 {
-    QString details;
-    if (printServiceAnswers(&details))
-        return true;
-    ShowWarning(tr("Print"), tr("The print service does not respond."),
-                tr("The report cannot be printed because the system's print service does not "
-                   "respond. Print it again when the service is running, or save it as a PDF "
-                   "file."),
-                details);
-    return false;
+    struct Answer
+    {
+        bool answered = false;
+        QString details;
+        bool anyPrinter = false;
+        std::unique_ptr<QPrinter> printer;
+    };
+    usePrintSupportHere();
+    auto answer = std::make_shared<Answer>();
+    const bool asked = runWithin(
+        [answer, makePrinter = made != nullptr] {
+            answer->answered = printServiceAnswers(&answer->details);
+            if (!answer->answered)
+                return;
+            if (makePrinter)
+                answer->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            answer->anyPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+        },
+        deadline);
+    if (!asked || !answer->answered) {
+        ShowWarning(tr("Print"), tr("The print service does not respond."),
+                    tr("The report cannot be printed because the system's print service does not "
+                       "respond. Print it again when the service is running, or save it as a PDF "
+                       "file."),
+                    asked ? answer->details : serviceSilence());
+        return false;
+    }
+    // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
+    if (!answer->anyPrinter) {
+        ShowWarning(tr("Print"), tr("No printer is installed."),
+                    tr("The report cannot be printed because no printer is installed in "
+                       "the system. Install a printer, or save the report as a PDF file."));
+        return false;
+    }
+    if (made)
+        *made = std::move(answer->printer);
+    return true;
 }
 
 // Qt 6.4.2 refuses every list typed into the dialog's "Pages" field with an English message and
@@ -40,6 +72,13 @@ class ReportPrintDialog : public QPrintDialog
 public:
     using QPrintDialog::QPrintDialog;
 
+    // The time the print service's requests of the current action share (its opening, its
+    // "Tisk"), as a ServiceWaitWatch on its requests waits.
+    void setServiceDeadline(std::shared_ptr<QDeadlineTimer> deadline)
+    {
+        m_deadline = std::move(deadline);
+    }
+
     void setVisible(bool visible) override
     {
         // Hidden after the dialog has set up its widgets for showing.
@@ -48,17 +87,32 @@ public:
             if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
                 widget->hide();
         }
+        // Opened: what the user does in it next is an action of its own.
+        if (visible && m_deadline)
+            *m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     }
 
     // On "Tisk" Qt's dialog asks the service about the chosen printer, three requests that
     // would each wait a minute for a service that has hung since the dialog opened. It is asked
-    // briefly first; one that does not answer is not asked at all, and the dialog closes.
+    // first, within half of the action's time (the windows painted meanwhile); one that does not
+    // answer is not asked at all, and the dialog closes. Qt's requests get the rest.
     void accept() override
     {
-        if (handsJobToService(*printer()) && !printServiceAnswers(&m_silence)) {
-            m_serviceSilent = true;
-            QDialog::accept();
-            return;
+        if (handsJobToService(*printer())) {
+            if (m_deadline)
+                *m_deadline = QDeadlineTimer(ActionTimeMs);
+            auto answer = std::make_shared<std::pair<bool, QString>>();
+            const bool asked = runWithin(
+                [answer] {
+                    answer->first = printServiceAnswers(&answer->second, ActionTimeMs / 2);
+                },
+                QDeadlineTimer(ActionTimeMs / 2));
+            if (!asked || !answer->first) {
+                m_serviceSilent = true;
+                m_silence = asked ? answer->second : QString();
+                QDialog::accept();
+                return;
+            }
         }
         QPrintDialog::accept();
     }
@@ -68,9 +122,79 @@ public:
     QString silence() const { return m_silence; }
 
 private:
+    std::shared_ptr<QDeadlineTimer> m_deadline;
     bool m_serviceSilent = false;
     QString m_silence;
 };
+
+std::unique_ptr<ReportPrintDialog> makeReportPrintDialog(QPrinter &printer, int pageCount,
+                                                         QWidget *parent)
+{
+    auto dialog = std::make_unique<ReportPrintDialog>(&printer, parent);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    dialog->setWindowTitle(tr("Print"));
+    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+                       | QAbstractPrintDialog::PrintCollateCopies
+                       | QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setMinMax(1, pageCount);
+    return dialog;
+}
+
+// Shows the dialog and prints; `deadline` is the time left of the click that began the print.
+bool printWithDialog(const Document &doc, QPrinter &printer, QWidget *parent, int currentPage,
+                     const QDeadlineTimer &deadline)
+{
+    int chosen = ModalResult::Cancel;
+    std::optional<QString> silence;
+    {
+        // Qt's dialog asks the service on libcups' own connection (for a printer chosen anew, and
+        // again on "Tisk" should the service hang just after it was asked there), and would wait
+        // a minute for each answer of a service that has hung: it waits as long as the program,
+        // and while it opens and after "Tisk" no longer than the action's time altogether.
+        auto actionDeadline = std::make_shared<QDeadlineTimer>(deadline);
+        std::optional<ServiceWaitWatch> watch;
+        if (handsJobToService(printer))
+            watch.emplace(waitingAsLongAsAsked(actionDeadline));
+        std::unique_ptr<ReportPrintDialog> dialog
+            = makeReportPrintDialog(printer, doc.pageCount(), parent);
+        dialog->setServiceDeadline(actionDeadline);
+        chosen = runForm(std::move(dialog), [&silence](QDialog &form, int) {
+            const auto &shown = static_cast<const ReportPrintDialog &>(form);
+            if (shown.serviceSilent())
+                silence = shown.silence();
+        });
+        if (!silence && watch && watch->givenUp())
+            silence = QString();
+    }
+    if (chosen != ModalResult::Ok)
+        return false;
+    PrintServiceVerdict verdict;
+    // The dialog has not made the printer what was chosen without the service's answers.
+    if (silence) {
+        verdict = serviceSilentVerdict(printer, *silence);
+        ShowWarning(tr("Print"), tr("The report could not be printed."), verdict.text,
+                    verdict.details);
+        return false;
+    }
+    QString error;
+    RunProgress progress(tr("Print"), parent);
+    const QString handingOver = tr("The print service is taking the job…");
+    if (!printPages(
+            doc, printer, currentPage, &error,
+            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict,
+            [&] { return progress.wait(handingOver); })) {
+        if (verdict.outcome == PrintServiceVerdict::Outcome::Abandoned)
+            ShowInfoEx(tr("Print"), tr("Printing was stopped."), verdict.text);
+        else if (!error.isEmpty())
+            ShowWarning(tr("Print"), tr("The report could not be printed."), error,
+                        verdict.details);
+        return false;
+    }
+    if (verdict.outcome == PrintServiceVerdict::Outcome::Held)
+        ShowInfoEx(tr("Print"), tr("The report has not been printed yet."), verdict.text,
+                   verdict.details);
+    return true;
+}
 
 } // namespace
 
@@ -116,7 +240,8 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
     }
     // Once begun, the job goes to the service at its end whatever happens (Qt's abort does not
     // stop that), and a service that has hung since would hold each request for a minute.
-    const PrintServiceVerdict ready = verdictBeforePrinting(printer);
+    int newestJob = -1;
+    const PrintServiceVerdict ready = verdictBeforePrinting(printer, &newestJob);
     if (ready.outcome != PrintServiceVerdict::Outcome::Accepted) {
         if (verdict)
             *verdict = ready;
@@ -177,7 +302,7 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
         ended = painter.end();
         if (!watch || !watch->givenUp()) {
             // Read at once: the service's answer to the hand-over is the thread's last status.
-            answer = printJobVerdict(printer);
+            answer = printJobVerdict(printer, newestJob);
         } else {
             answer.outcome = PrintServiceVerdict::Outcome::Abandoned;
             answer.text = tr("The print service was still taking the job. If it has taken it "
@@ -207,85 +332,28 @@ bool printPages(const Document &doc, QPrinter &printer, int currentPage, QString
 
 std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount, QWidget *parent)
 {
-    auto dialog = std::make_unique<ReportPrintDialog>(&printer, parent);
-    dialog->setObjectName(QStringLiteral("PrintDialog"));
-    dialog->setWindowTitle(tr("Print"));
-    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
-                       | QAbstractPrintDialog::PrintCollateCopies
-                       | QAbstractPrintDialog::PrintShowPageSize);
-    dialog->setMinMax(1, pageCount);
-    return dialog;
+    return makeReportPrintDialog(printer, pageCount, parent);
 }
 
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent, int currentPage)
 {
     if (doc.pageCount() == 0)
         return false;
-    if (printer.outputFileName().isEmpty()) {
-        if (!printServiceReady())
-            return false;
-        // Without any printer Qt turns a new QPrinter into a PDF writer with no file name.
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            ShowWarning(tr("Print"), tr("No printer is installed."),
-                        tr("The report cannot be printed because no printer is installed in "
-                           "the system. Install a printer, or save the report as a PDF file."));
-            return false;
-        }
-    }
-    int chosen = ModalResult::Cancel;
-    std::optional<QString> silence;
-    {
-        // Qt's dialog asks the service on libcups' own connection (for a printer chosen anew, and
-        // again on "Tisk" should the service hang just after it was asked there), and would wait
-        // a minute for each answer of a service that has hung: it waits as long as the program.
-        std::optional<ServiceWaitWatch> watch;
-        if (handsJobToService(printer))
-            watch.emplace(waitingAsLongAsAsked());
-        chosen = runForm(makePrintDialog(printer, doc.pageCount(), parent),
-                         [&silence](QDialog &form, int) {
-                             const auto &dialog = static_cast<const ReportPrintDialog &>(form);
-                             if (dialog.serviceSilent())
-                                 silence = dialog.silence();
-                         });
-        if (!silence && watch && watch->givenUp())
-            silence = QString();
-    }
-    if (chosen != ModalResult::Ok)
+    const QDeadlineTimer deadline(ActionTimeMs);
+    if (printer.outputFileName().isEmpty() && !printServiceReady(deadline))
         return false;
-    PrintServiceVerdict verdict;
-    // The dialog has not made the printer what was chosen without the service's answers.
-    if (silence) {
-        verdict = serviceSilentVerdict(printer, *silence);
-        ShowWarning(tr("Print"), tr("The report could not be printed."), verdict.text,
-                    verdict.details);
-        return false;
-    }
-    QString error;
-    RunProgress progress(tr("Print"), parent);
-    const QString handingOver = tr("The print service is taking the job…");
-    if (!printPages(
-            doc, printer, currentPage, &error,
-            [&](int printed, int total) { return progress.advance(printed, total); }, &verdict,
-            [&] { return progress.wait(handingOver); })) {
-        if (verdict.outcome == PrintServiceVerdict::Outcome::Abandoned)
-            ShowInfoEx(tr("Print"), tr("Printing was stopped."), verdict.text);
-        else if (!error.isEmpty())
-            ShowWarning(tr("Print"), tr("The report could not be printed."), error,
-                        verdict.details);
-        return false;
-    }
-    if (verdict.outcome == PrintServiceVerdict::Outcome::Held)
-        ShowInfoEx(tr("Print"), tr("The report has not been printed yet."), verdict.text,
-                   verdict.details);
-    return true;
+    return printWithDialog(doc, printer, parent, currentPage, deadline);
 }
 
 bool printDocument(const Document &doc, QWidget *parent, int currentPage)
 {
-    if (doc.pageCount() == 0 || !printServiceReady())
+    if (doc.pageCount() == 0)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    return printDocument(doc, printer, parent, currentPage);
+    const QDeadlineTimer deadline(ActionTimeMs);
+    std::unique_ptr<QPrinter> printer;
+    if (!printServiceReady(deadline, &printer))
+        return false;
+    return printWithDialog(doc, *printer, parent, currentPage, deadline);
 }
 
 } // namespace report

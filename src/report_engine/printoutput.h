@@ -29,9 +29,10 @@ std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount,
 
 // Shows the print dialog (through the dialog seam as a form named "PrintDialog": printer,
 // copies, page range) and prints the chosen pages on `printer`. Where the printer does not
-// write to a file, shows a message instead when the print service does not answer within a few
-// seconds (asked before the dialog, on its "Tisk" and again before printing; the dialog's own
-// requests wait no longer) or no printer is installed. While printing, a progress window (see
+// write to a file, shows a message instead when no printer is installed, or when the print
+// service does not answer all that the click needs (asked off this thread, the windows painted
+// meanwhile), or all that the dialog's "Tisk" needs, within ActionTimeMs; it is asked before
+// the dialog, on its "Tisk" and again before printing. While printing, a progress window (see
 // RunProgress) lets the user stop; a job stopped so never reaches the printer. While a print
 // service is slow to take the job, the windows stay alive and the progress window's "Zrušit" stops
 // the waiting (a message says the job may be printed anyway). Returns true when the pages were
@@ -41,9 +42,9 @@ std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, int pageCount,
 bool printDocument(const Document &doc, QPrinter &printer, QWidget *parent = nullptr,
                    int currentPage = 0);
 
-// The same on a new high-resolution printer (the system's default). A print service that does
-// not answer within a few seconds is said before the printer is made: making one asks the
-// service, and each request to a hung service would wait a minute.
+// The same on a new high-resolution printer (the system's default). Making one asks the print
+// service (each request to a hung one would wait a minute): it is made off this thread, and a
+// service that has not answered for it within ActionTimeMs is said.
 bool printDocument(const Document &doc, QWidget *parent = nullptr, int currentPage = 0);
 
 // Prints the pages the printer's range selects, without a dialog; each page on paper of its own

@@ -2,14 +2,22 @@
 
 #include "translations.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <cups/cups.h>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 // libcups' connection of this thread for CUPS_HTTP_DEFAULT, made when missing; exported by
 // libcups but not declared in its public headers.
@@ -77,6 +85,57 @@ QString timedOut()
     return QStringLiteral("%1: %2").arg(serviceAddress(), fromService(strerror(ETIMEDOUT)));
 }
 
+// This user's jobs on `queue` (`which`: CUPS_WHICHJOBS_*), newest last.
+struct OwnJob
+{
+    int id = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    int kilobytes = 0;
+    QByteArray title;
+};
+QList<OwnJob> ownJobs(http_t *http, const QByteArray &queue, int which)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, queue.constData(), 1, which);
+    QList<OwnJob> found;
+    for (int i = 0; i < count; ++i)
+        found.append({jobs[i].id, jobs[i].state, jobs[i].size, QByteArray(jobs[i].title)});
+    cupsFreeJobs(count, jobs);
+    std::sort(found.begin(), found.end(),
+              [](const OwnJob &a, const OwnJob &b) { return a.id < b.id; });
+    return found;
+}
+
+// Asks the service on a connection of its own, waiting at most `timeoutMs` for each answer; then
+// `more` may ask further on it.
+bool askService(int timeoutMs, QString *details, const std::function<void(http_t *)> &more = {})
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                timeoutMs, nullptr);
+    if (!http) {
+        const int error = errno;
+        if (details)
+            *details = QStringLiteral("%1: %2").arg(serviceAddress(), fromService(strerror(error)));
+        return false;
+    }
+    // A hung service still takes connections (the system queues them for it), so only an answer
+    // to a request tells; libcups would wait a minute for each one.
+    httpSetTimeout(http, timeoutMs / 1000.0, nullptr, nullptr);
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    // Any HTTP answer counts, also a refusal or "no default printer".
+    const bool answered = response || httpGetStatus(http) >= HTTP_STATUS_CONTINUE;
+    ippDelete(response);
+    if (answered && more)
+        more(http);
+    httpClose(http);
+    if (!answered && details)
+        *details = timedOut();
+    return answered;
+}
+
 } // namespace
 
 bool handsJobToService(const QPrinter &printer)
@@ -86,30 +145,63 @@ bool handsJobToService(const QPrinter &printer)
         && !printer.printerName().isEmpty();
 }
 
-bool printServiceAnswers(QString *details)
+bool printServiceAnswers(QString *details, int timeoutMs)
 {
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                AnswerTimeoutMs, nullptr);
-    if (!http) {
-        const int error = errno;
-        if (details)
-            *details = QStringLiteral("%1: %2").arg(serviceAddress(), fromService(strerror(error)));
-        return false;
+    return askService(timeoutMs > 0 ? timeoutMs : AnswerTimeoutMs, details);
+}
+
+void usePrintSupportHere()
+{
+    static bool used = false;
+    if (used)
+        return;
+    used = true;
+    const QByteArray server = cupsServer();
+    const int port = ippPort();
+    const QTemporaryDir empty;
+    cupsSetServer(QFile::encodeName(empty.filePath(QStringLiteral("none"))).constData());
+    QPrinterInfo::defaultPrinterName();
+    cupsSetServer(server.constData());
+    ippSetPort(port);
+}
+
+bool runWithin(std::function<void()> requests, QDeadlineTimer deadline)
+{
+    struct Run
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto run = std::make_shared<Run>();
+    // libcups keeps the service to ask per thread.
+    const QByteArray server = cupsServer();
+    const int port = ippPort();
+    const http_encryption_t encryption = cupsEncryption();
+    std::thread([run, requests = std::move(requests), server, port, encryption] {
+        cupsSetServer(server.constData());
+        ippSetPort(port);
+        cupsSetEncryption(encryption);
+        {
+            // Given up here, requests to a hung service end within seconds, not minutes.
+            const ServiceWaitWatch watch(waitingAsLongAsAsked());
+            requests();
+        }
+        {
+            const std::lock_guard lock(run->mutex);
+            run->finished = true;
+        }
+        run->done.notify_all();
+    }).detach();
+    std::unique_lock lock(run->mutex);
+    while (!run->finished && !deadline.hasExpired()) {
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        lock.lock();
+        run->done.wait_for(lock, std::chrono::milliseconds(WaitingStepMs / 2),
+                           [&run] { return run->finished; });
     }
-    // A hung service still takes connections (the system queues them for it), so only an answer
-    // to a request tells; libcups would wait a minute for each one.
-    httpSetTimeout(http, AnswerTimeoutMs / 1000.0, nullptr, nullptr);
-    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
-    ipp_t *response = cupsDoRequest(http, request, "/");
-    // Any HTTP answer counts, also a refusal or "no default printer".
-    const bool answered = response || httpGetStatus(http) >= HTTP_STATUS_CONTINUE;
-    ippDelete(response);
-    httpClose(http);
-    if (!answered && details)
-        *details = timedOut();
-    return answered;
+    return run->finished;
 }
 
 PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
@@ -138,12 +230,38 @@ PrintServiceVerdict verdictFor(int ippStatus, const QString &serviceText,
     return verdict;
 }
 
-PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer)
+PrintServiceVerdict verdictBeforePrinting(const QPrinter &printer, int *newestJob)
 {
-    QString details;
-    if (!handsJobToService(printer) || printServiceAnswers(&details))
+    if (newestJob)
+        *newestJob = -1;
+    if (!handsJobToService(printer))
         return {};
-    return serviceSilentVerdict(printer, details);
+    struct Answer
+    {
+        bool answered = false;
+        QString details;
+        int newestJob = -1;
+    };
+    auto answer = std::make_shared<Answer>();
+    const QByteArray queue = queueOf(printer);
+    const bool asked = runWithin(
+        [answer, queue, wanted = newestJob != nullptr] {
+            answer->answered = askService(AnswerTimeoutMs, &answer->details, [&](http_t *http) {
+                if (!wanted)
+                    return;
+                const QList<OwnJob> jobs = ownJobs(http, queue, CUPS_WHICHJOBS_ALL);
+                if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+                    answer->newestJob = jobs.isEmpty() ? 0 : jobs.last().id;
+            });
+        },
+        QDeadlineTimer(ActionTimeMs));
+    if (!asked)
+        return serviceSilentVerdict(printer);
+    if (!answer->answered)
+        return serviceSilentVerdict(printer, answer->details);
+    if (newestJob)
+        *newestJob = answer->newestJob;
+    return {};
 }
 
 void holdJob(QPrinter &printer)
@@ -169,15 +287,11 @@ void withdrawHeldJob(const QPrinter &printer)
     // Qt keeps the job's number to itself: it is this user's newest held job of that title.
     const QByteArray queue = queueOf(printer);
     const QByteArray title = printer.docName().toLocal8Bit();
-    cups_job_t *jobs = nullptr;
-    const int count
-        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
     int newest = 0;
-    for (int i = 0; i < count; ++i) {
-        if (jobs[i].state == IPP_JSTATE_HELD && title == jobs[i].title)
-            newest = std::max(newest, jobs[i].id);
+    for (const OwnJob &job : ownJobs(CUPS_HTTP_DEFAULT, queue, CUPS_WHICHJOBS_ACTIVE)) {
+        if (job.state == IPP_JSTATE_HELD && job.title == title)
+            newest = job.id;
     }
-    cupsFreeJobs(count, jobs);
     if (newest > 0)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), newest, 0);
 }
@@ -208,7 +322,7 @@ bool ServiceWaitWatch::keepWaiting()
     return !m_givenUp;
 }
 
-std::function<bool()> waitingAsLongAsAsked()
+std::function<bool()> waitingAsLongAsAsked(std::shared_ptr<const QDeadlineTimer> deadline)
 {
     // Called every tenth of a second of one wait; a longer pause means another request.
     struct Clock
@@ -217,12 +331,19 @@ std::function<bool()> waitingAsLongAsAsked()
         QElapsedTimer sinceCalled;
     };
     auto clock = std::make_shared<Clock>();
-    return [clock] {
+    return [clock, deadline] {
         if (!clock->sinceCalled.isValid() || clock->sinceCalled.elapsed() > 2 * WaitingStepMs)
             clock->waiting.start();
         clock->sinceCalled.start();
-        return clock->waiting.elapsed() + WaitingStepMs < AnswerTimeoutMs;
+        return clock->waiting.elapsed() + WaitingStepMs < AnswerTimeoutMs
+            && (!deadline || deadline->isForever()
+                || deadline->remainingTime() > WaitingStepMs / 2);
     };
+}
+
+QString serviceSilence()
+{
+    return timedOut();
 }
 
 PrintServiceVerdict serviceSilentVerdict(const QPrinter &printer, const QString &details)
@@ -231,13 +352,46 @@ PrintServiceVerdict serviceSilentVerdict(const QPrinter &printer, const QString 
                       details.isEmpty() ? timedOut() : details, printer.printerName());
 }
 
-PrintServiceVerdict printJobVerdict(const QPrinter &printer)
+PrintServiceVerdict printJobVerdict(const QPrinter &printer, int newestJobBefore)
 {
     if (!handsJobToService(printer))
         return {};
     // libcups keeps the last status per thread; Qt's engine submitted the job on this one.
     int status = cupsLastError();
     const QString text = fromService(cupsLastErrorString());
+    if (newestJobBefore >= 0) {
+        // Qt keeps the job's number to itself: it is this user's newest job of that title since.
+        const QByteArray queue = queueOf(printer);
+        const QByteArray title = printer.docName().toLocal8Bit();
+        std::optional<OwnJob> job;
+        for (const OwnJob &own : ownJobs(CUPS_HTTP_DEFAULT, queue, CUPS_WHICHJOBS_ALL)) {
+            if (own.id > newestJobBefore && own.title == title)
+                job = own;
+        }
+        if (job) {
+            const bool active = job->state < IPP_JSTATE_CANCELED;
+            if ((active && job->kilobytes > 0) || job->state == IPP_JSTATE_COMPLETED) {
+                status = IPP_STATUS_OK;
+            } else {
+                // A job without its report (the hand-over broke) would wait in the queue for
+                // good, and print nothing.
+                if (active)
+                    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job->id, 0);
+                PrintServiceVerdict verdict;
+                verdict.outcome = PrintServiceVerdict::Outcome::Refused;
+                verdict.text = tr("The print service did not take the whole print job for the "
+                                  "printer “%1”; the report has not been printed.")
+                                   .arg(printer.printerName());
+                verdict.details = QStringLiteral("%1-%2: %3")
+                                      .arg(fromService(queue.constData()))
+                                      .arg(job->id)
+                                      .arg(fromService(ippEnumString("job-state", job->state)));
+                if (!text.isEmpty() && status > IPP_STATUS_OK_EVENTS_COMPLETE)
+                    verdict.details += QLatin1Char('\n') + text;
+                return verdict;
+            }
+        }
+    }
     // A connection lost during the hand-over reads as any error: the service's state decides.
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS
         && !printServiceAnswers())

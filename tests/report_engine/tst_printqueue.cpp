@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
@@ -19,13 +20,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cups/cups.h>
+#include <deque>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace report;
 
@@ -36,8 +46,15 @@ enum class Hang {
     InDialog, // the dialog is answered through the seam: Qt's dialog asks nothing more
     InDialogThenTisk // the dialog is shown, and "Tisk" makes Qt's dialog ask the service
 };
+// Where the print that meets a slow or stopping service starts.
+enum class Start {
+    Preview, // "Tisk" in the preview: the program makes the printer
+    PrinterMade, // on a printer made before, the print dialog to come
+    DialogTisk // the print dialog is open when the service slows, and "Tisk" is pressed
+};
 } // namespace
 Q_DECLARE_METATYPE(Hang)
+Q_DECLARE_METATYPE(Start)
 
 namespace {
 
@@ -218,6 +235,205 @@ private:
     std::thread m_thread;
 };
 
+// A print service as the program may meet it, in front of the test's own: it takes connections
+// on a TCP port and forwards them to the service's socket, holding each answer back `delayMs`
+// (a slow service). From the end of its `answered`-th connection on it forwards nothing more (a
+// service that hangs after answering the program's check) until 20 s later, so that a program
+// that waits for it ends. Where `drop` says so, it breaks the connection that hands a job over.
+class ServiceProxy
+{
+public:
+    enum class Drop {
+        Never,
+        WhileSending, // once the job's document begins, before the service has it all
+        BeforeAnswer // once the service has taken the job, before its answer reaches the program
+    };
+    struct Behaviour
+    {
+        int delayMs = 0;
+        int answered = -1; // connections answered before it hangs; -1: it never hangs
+        Drop drop = Drop::Never;
+    };
+
+    ServiceProxy(const QString &socket, const Behaviour &behaviour)
+        : m_socket(socket.toLocal8Bit()), m_behaviour(behaviour)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0
+            && ::listen(m_listener, 64) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ServiceProxy()
+    {
+        m_finished = true;
+        m_thread.join();
+        for (const Link &link : m_links)
+            closeLink(link);
+        ::close(m_listener);
+    }
+    ServiceProxy(const ServiceProxy &) = delete;
+    ServiceProxy &operator=(const ServiceProxy &) = delete;
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    void setDelay(int ms) { m_delayMs = ms; }
+    // Whether it broke a hand-over.
+    bool dropped() const { return m_dropped; }
+
+private:
+    struct Chunk
+    {
+        std::chrono::steady_clock::time_point due;
+        QByteArray bytes;
+    };
+    struct Link
+    {
+        int client = -1;
+        int service = -1;
+        QByteArray toService;
+        std::deque<Chunk> toClient;
+        bool document = false;
+    };
+
+    static void closeLink(const Link &link)
+    {
+        ::close(link.client);
+        if (link.service >= 0)
+            ::close(link.service);
+    }
+
+    static void sendAll(int fd, const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n
+                = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+    int connectService() const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, m_socket.constData(), sizeof address.sun_path);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    bool hung()
+    {
+        if (m_behaviour.answered < 0 || m_closed < m_behaviour.answered)
+            return false;
+        if (!m_hungSince)
+            m_hungSince = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - *m_hungSince < std::chrono::seconds(20);
+    }
+
+    void run()
+    {
+        char buffer[65536];
+        while (!m_finished) {
+            std::vector<pollfd> fds {{m_listener, POLLIN, 0}};
+            for (const Link &link : m_links) {
+                fds.push_back({link.client, POLLIN, 0});
+                fds.push_back({link.service, POLLIN, 0});
+            }
+            ::poll(fds.data(), nfds_t(fds.size()), 10);
+            if (fds[0].revents & POLLIN) {
+                Link link;
+                link.client = ::accept(m_listener, nullptr, nullptr);
+                link.service = connectService();
+                if (link.client >= 0 && link.service >= 0)
+                    m_links.push_back(link);
+                else
+                    closeLink(link);
+            }
+            const bool holding = hung();
+            const auto now = std::chrono::steady_clock::now();
+            std::vector<Link> kept;
+            for (std::size_t i = 0; i < m_links.size(); ++i) {
+                Link link = m_links[i];
+                const pollfd *fromClient = i * 2 + 1 < fds.size() ? &fds[i * 2 + 1] : nullptr;
+                const pollfd *fromService = i * 2 + 2 < fds.size() ? &fds[i * 2 + 2] : nullptr;
+                bool open = true;
+                if (fromClient && fromClient->revents & (POLLIN | POLLHUP)) {
+                    const ssize_t n = ::recv(link.client, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        ++m_closed;
+                        open = false;
+                    } else {
+                        const QByteArray bytes(buffer, n);
+                        if (!link.document && bytes.contains("%PDF-")) {
+                            link.document = true;
+                            if (m_behaviour.drop == Drop::WhileSending) {
+                                link.toService += bytes.left(bytes.indexOf("%PDF-") + 200);
+                                sendAll(link.service, link.toService);
+                                m_dropped = true;
+                                open = false;
+                            }
+                        }
+                        link.toService += bytes;
+                    }
+                }
+                if (open && fromService && fromService->revents & (POLLIN | POLLHUP)) {
+                    const ssize_t n = ::recv(link.service, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        open = !link.toClient.empty();
+                        ::close(link.service);
+                        link.service = -1;
+                    } else if (link.document && m_behaviour.drop == Drop::BeforeAnswer
+                               && !QByteArray(buffer, n).startsWith("HTTP/1.1 100")) {
+                        m_dropped = true;
+                        open = false;
+                    } else {
+                        link.toClient.push_back({now + std::chrono::milliseconds(m_delayMs.load()),
+                                                 QByteArray(buffer, n)});
+                    }
+                }
+                if (open && !holding) {
+                    if (link.service >= 0)
+                        sendAll(link.service, link.toService);
+                    link.toService.clear();
+                    while (!link.toClient.empty() && link.toClient.front().due <= now) {
+                        sendAll(link.client, link.toClient.front().bytes);
+                        link.toClient.pop_front();
+                    }
+                    if (link.service < 0 && link.toClient.empty())
+                        open = false;
+                }
+                if (open)
+                    kept.push_back(link);
+                else
+                    closeLink(link);
+            }
+            m_links = kept;
+        }
+    }
+
+    QByteArray m_socket;
+    Behaviour m_behaviour;
+    std::atomic<int> m_delayMs {m_behaviour.delayMs};
+    std::atomic<bool> m_finished {false};
+    std::atomic<bool> m_dropped {false};
+    int m_listener = -1;
+    quint16 m_port = 0;
+    int m_closed = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_hungSince;
+    std::vector<Link> m_links;
+    std::thread m_thread;
+};
+
 // Points libcups of this thread at another address of the service, and back at CUPS_SERVER.
 struct ServerAddress
 {
@@ -235,9 +451,17 @@ struct ServerAddress
 struct Answering
 {
     QList<DialogRequest> requests;
+    QElapsedTimer clock;
+    qint64 firstAfterMs = -1; // when the first dialog came, after the answering began
+    qint64 messageAfterMs = -1; // when the first message came
     explicit Answering(std::function<void()> onForm = {})
     {
+        clock.start();
         setDialogInterceptor([this, onForm](const DialogRequest &request) {
+            if (requests.isEmpty())
+                firstAfterMs = clock.elapsed();
+            if (messageAfterMs < 0 && request.kind == DialogRequest::Kind::Message)
+                messageAfterMs = clock.elapsed();
             requests.append(request);
             if (request.kind == DialogRequest::Kind::Other && onForm)
                 onForm();
@@ -282,6 +506,46 @@ void pressTiskWhenShown(const std::function<void()> &whileOpen)
             guard->reject();
     });
     timer->start(5);
+}
+
+// The longest time the program left its windows unattended while it lived: a timer's ticks
+// stood still so long.
+class Unattended
+{
+public:
+    Unattended()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_since.start();
+        m_timer.start(50);
+    }
+    qint64 longestMs()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick() { m_longest = std::max(m_longest, m_since.restart()); }
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// The states of the queue's jobs after the job `after`, by job.
+QMap<int, int> jobStates(int after = 0)
+{
+    const QByteArray queue = Queue.toLocal8Bit();
+    cups_job_t *jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
+    QMap<int, int> states;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id > after)
+            states.insert(jobs[i].id, jobs[i].state);
+    }
+    cupsFreeJobs(count, jobs);
+    return states;
 }
 
 // The folder of the test's print service; CUPS_SERVER names its socket for the whole run.
@@ -379,6 +643,10 @@ private slots:
     void hungService_data();
     void hungService();
     void requestsWaitAsLongAsAsked();
+    void slowOrStoppingService_data();
+    void slowOrStoppingService();
+    void brokenHandOver_data();
+    void brokenHandOver();
 
 private:
     std::unique_ptr<PrintService> m_service;
@@ -516,20 +784,6 @@ void TestPrintQueue::noPrinterInstalled()
 // painted so far go to the service).
 void TestPrintQueue::stoppedWhilePrinting()
 {
-    const QByteArray queue = Queue.toLocal8Bit();
-    // The queue's jobs after the first `after`, by state.
-    const auto jobStates = [&queue](int after = 0) {
-        cups_job_t *jobs = nullptr;
-        const int count
-            = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
-        QMap<int, int> states;
-        for (int i = 0; i < count; ++i) {
-            if (jobs[i].id > after)
-                states.insert(jobs[i].id, jobs[i].state);
-        }
-        cupsFreeJobs(count, jobs);
-        return states;
-    };
     const QMap<int, int> before = jobStates();
     const int lastBefore = before.isEmpty() ? 0 : before.lastKey();
 
@@ -562,20 +816,24 @@ void TestPrintQueue::slowHandOver()
     const Document doc = sampleDocument();
     bool timerFired = false;
     QStringList waits;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timerFired = true;
+        if (!stop)
+            m_service->wake();
+    });
     setProgressInterceptor([&](const ProgressRequest &request) {
         if (request.text.startsWith(QStringLiteral("Strana "))) {
-            if (request.done == request.total)
+            // The timer fires only where the program goes on while the service takes the job.
+            if (request.done == request.total) {
                 m_service->hang();
+                timer.start(300);
+            }
             return false;
         }
         waits << request.text;
         return stop && timerFired;
-    });
-    // Nothing before the hand-over lets a timer fire: the print dialog is answered at once.
-    QTimer::singleShot(300, [&] {
-        timerFired = true;
-        if (!stop)
-            m_service->wake();
     });
     Answering answers;
     QPrinter printer(QPrinter::HighResolution);
@@ -587,7 +845,9 @@ void TestPrintQueue::slowHandOver()
     }
     setProgressInterceptor({});
     m_service->wake();
-    QVERIFY(timerFired);
+    QVERIFY2(timerFired,
+             qPrintable(answers.messages().value(0).text + QLatin1Char(' ')
+                        + answers.messages().value(0).expandedText));
     QVERIFY(!waits.isEmpty());
     QCOMPARE(waits.first(), QStringLiteral("Tisková služba přebírá úlohu…"));
     const QList<DialogRequest> messages = answers.messages();
@@ -674,6 +934,8 @@ void TestPrintQueue::hungService()
     QCOMPARE(messages[0].caption, QStringLiteral("Tisk"));
     QCOMPARE(messages[0].title, title);
     QVERIFY2(messages[0].text.startsWith(text), qPrintable(messages[0].text));
+    // Within 5 s of the click, or of "Tisk" where the dialog was shown.
+    QVERIFY2(answers->messageAfterMs < 5000, qPrintable(QString::number(answers->messageAfterMs)));
     // Where the service was asked.
     const QString where = overTcp ? m_service->hostAndPort() : m_service->socket();
     QVERIFY2(messages[0].expandedText.contains(where), qPrintable(messages[0].expandedText));
@@ -702,6 +964,130 @@ void TestPrintQueue::requestsWaitAsLongAsAsked()
         m_service->wake();
         QVERIFY2(!dest, qPrintable(QStringLiteral("request %1 was answered").arg(request)));
         QVERIFY(watch.givenUp());
+    }
+}
+
+void TestPrintQueue::slowOrStoppingService_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString silent = QStringLiteral("Tisková služba neodpovídá.");
+    const QString cannot
+        = QStringLiteral("Sestavu nelze vytisknout, protože tisková služba systému neodpovídá.");
+    QTest::newRow("slow service, Tisk in the preview")
+        << 2400 << -1 << Start::Preview << silent << cannot;
+    QTest::newRow("slow service, printer made before")
+        << 2800 << -1 << Start::PrinterMade << silent << cannot;
+    QTest::newRow("service slows while the print dialog is open, Tisk pressed")
+        << 2800 << -1 << Start::DialogTisk << NotPrinted << silent;
+    QTest::newRow("stops answering after the check, Tisk in the preview")
+        << 0 << 1 << Start::Preview << silent << cannot;
+    QTest::newRow("stops answering after the check, printer made before")
+        << 0 << 1 << Start::PrinterMade << silent << cannot;
+}
+
+// A service that answers each request only after seconds, or answers the program's check and
+// then nothing: the program keeps its windows alive, and within 5 s of the click (or of the
+// dialog's "Tisk") the message says that the service does not answer.
+void TestPrintQueue::slowOrStoppingService()
+{
+    QFETCH(int, delayMs);
+    QFETCH(int, answered);
+    QFETCH(Start, start);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    const Document doc = sampleDocument();
+    std::optional<QPrinter> printer;
+    if (start != Start::Preview) {
+        printer.emplace(QPrinter::HighResolution);
+        printer->setPrinterName(Queue);
+        QCOMPARE(printer->printerName(), Queue);
+    }
+    ServiceProxy proxy(
+        m_service->socket(),
+        {start == Start::DialogTisk ? 0 : delayMs, answered, ServiceProxy::Drop::Never});
+    const ServerAddress address(proxy.address());
+    std::optional<Answering> answers;
+    if (start == Start::DialogTisk) {
+        pressTiskWhenShown([&] {
+            proxy.setDelay(delayMs);
+            answers.emplace();
+        });
+    } else {
+        answers.emplace();
+    }
+    Unattended unattended;
+    const bool printed = printer ? printDocument(doc, *printer) : printDocument(doc);
+    const qint64 unattendedMs = unattended.longestMs();
+    QVERIFY(!printed);
+    QVERIFY(answers);
+    const QList<DialogRequest> messages = answers->messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(answers->requests.size(), 1);
+    QCOMPARE(messages[0].title, title);
+    QVERIFY2(messages[0].text.startsWith(text), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].expandedText.contains(proxy.address()),
+             qPrintable(messages[0].expandedText));
+    QVERIFY2(answers->messageAfterMs < 5000, qPrintable(QString::number(answers->messageAfterMs)));
+    QVERIFY2(unattendedMs < 5000, qPrintable(QString::number(unattendedMs)));
+    QVERIFY(QDir(m_service->outputDir()).entryList(QDir::Files).isEmpty());
+}
+
+void TestPrintQueue::brokenHandOver_data()
+{
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("broken while the report is sent")
+        << int(ServiceProxy::Drop::WhileSending) << false;
+    QTest::newRow("broken before the service's answer")
+        << int(ServiceProxy::Drop::BeforeAnswer) << true;
+}
+
+// The connection breaks while the service takes the job: what the service made of it is said,
+// neither nothing for a job that was not printed nor a refusal for one that was.
+void TestPrintQueue::brokenHandOver()
+{
+    QFETCH(int, drop);
+    QFETCH(bool, printed);
+
+    const QMap<int, int> before = jobStates();
+    const int lastBefore = before.isEmpty() ? 0 : before.lastKey();
+    const Document doc = sampleDocument();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    Answering answers;
+    bool result = false;
+    {
+        ServiceProxy proxy(m_service->socket(), {0, -1, ServiceProxy::Drop(drop)});
+        const ServerAddress address(proxy.address());
+        result = printDocument(doc, printer);
+        QVERIFY(proxy.dropped());
+    }
+    const QList<DialogRequest> messages = answers.messages();
+    QDir out(m_service->outputDir());
+    if (printed) {
+        QVERIFY(result);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
+        QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList(QDir::Files).isEmpty(),
+                                  qPrintable(m_service->log()), 20000);
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, NotPrinted);
+        QVERIFY2(messages[0].text.startsWith(
+                     QStringLiteral("Tisková služba nepřevzala celou tiskovou úlohu pro tiskárnu "
+                                    "„Kancelar“, sestava nebyla vytištěna.")),
+                 qPrintable(messages[0].text));
+        // Nothing of it waits to be printed later, when a reprint has gone out.
+        for (const int state : jobStates(lastBefore))
+            QVERIFY2(state > IPP_JSTATE_STOPPED, qPrintable(QString::number(state)));
+        QVERIFY(out.entryList(QDir::Files).isEmpty());
     }
 }
 
