@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace report {
 
@@ -156,9 +157,15 @@ QStringList trimmedParts(const QString &text)
     return parts;
 }
 
-// "kind;kind;..." with each kind's labels as "label|label"; a kind may have none.
-std::vector<QStringList> kindLabels(const QString &kindsText)
+// "kind;kind;..." with each kind's labels as "label|label"; a kind may have none. A template
+// passes the same kinds on every row of a list (a short list reads 100 000 technicians in its
+// footer), so the last ones read are kept; the answer holds until the next call.
+const std::vector<QStringList> &kindLabels(const QString &kindsText)
 {
+    thread_local QString lastText;
+    thread_local std::vector<QStringList> lastKinds;
+    if (!lastKinds.empty() && kindsText == lastText)
+        return lastKinds;
     std::vector<QStringList> kinds;
     for (const QString &kind : kindsText.left(maxSourceLength).split(QLatin1Char(';'))) {
         QStringList labels;
@@ -168,7 +175,9 @@ std::vector<QStringList> kindLabels(const QString &kindsText)
         }
         kinds.push_back(labels);
     }
-    return kinds;
+    lastText = kindsText;
+    lastKinds = std::move(kinds);
+    return lastKinds;
 }
 
 constexpr size_t noKind = size_t(-1);
@@ -218,7 +227,7 @@ QString labelParts(const QString &text, const QString &kindsText, const QString 
     const QStringList parts = trimmedParts(text);
     if (parts.isEmpty())
         return QString();
-    const std::vector<QStringList> kinds = kindLabels(kindsText);
+    const std::vector<QStringList> &kinds = kindLabels(kindsText);
     const QStringList missing = missingText.split(QLatin1Char(';'));
 
     LabelledParts found = labelledParts(parts, kinds);
@@ -267,7 +276,7 @@ QString labelParts(const QString &text, const QString &kindsText, const QString 
 QString kindPart(const QString &text, const QString &kindsText, qint64 n)
 {
     const QStringList parts = trimmedParts(text);
-    const std::vector<QStringList> kinds = kindLabels(kindsText);
+    const std::vector<QStringList> &kinds = kindLabels(kindsText);
     if (parts.isEmpty() || n < 1 || n > qint64(kinds.size()))
         return QString();
     const size_t wanted = size_t(n - 1);
