@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace report {
 
@@ -36,6 +37,7 @@ enum class Function {
     Parts,
     PartCount,
     LabelParts,
+    KindPart,
     Ceil,
     Str,
     IsNull,
@@ -72,6 +74,7 @@ const FunctionInfo functions[] = {
     {"PARTS", Function::Parts, 3, false},
     {"PARTCOUNT", Function::PartCount, 1, false},
     {"LABELPARTS", Function::LabelParts, 3, false},
+    {"KINDPART", Function::KindPart, 3, false},
     {"CEIL", Function::Ceil, 1, false},
 };
 
@@ -143,19 +146,26 @@ bool labelInside(QStringView text, const QStringList &labels)
     return false;
 }
 
-// LABELPARTS: the parts of a comma-separated text put in the order of `kinds` ("kind;kind;..."
-// with each kind's labels as "label|label"): a part that begins with a label of a kind is that
-// kind's and stays as typed; the other parts go, in their order, to the kinds left free, with
-// the kind's first label before them; what is left follows as typed. A kind without a part
-// takes its text from `missing` (same order), unless one of its labels stands inside a part.
-QString labelParts(const QString &text, const QString &kindsText, const QString &missingText)
+// The comma-separated parts of a text, trimmed; none when every part is blank.
+QStringList trimmedParts(const QString &text)
 {
     QStringList parts = text.split(QLatin1Char(','));
     for (QString &part : parts)
         part = part.trimmed();
     if (std::all_of(parts.cbegin(), parts.cend(), [](const QString &p) { return p.isEmpty(); }))
-        return QString();
+        return {};
+    return parts;
+}
 
+// "kind;kind;..." with each kind's labels as "label|label"; a kind may have none. A template
+// passes the same kinds on every row of a list (a short list reads 100 000 technicians in its
+// footer), so the last ones read are kept; the answer holds until the next call.
+const std::vector<QStringList> &kindLabels(const QString &kindsText)
+{
+    thread_local QString lastText;
+    thread_local std::vector<QStringList> lastKinds;
+    if (!lastKinds.empty() && kindsText == lastText)
+        return lastKinds;
     std::vector<QStringList> kinds;
     for (const QString &kind : kindsText.left(maxSourceLength).split(QLatin1Char(';'))) {
         QStringList labels;
@@ -165,28 +175,67 @@ QString labelParts(const QString &text, const QString &kindsText, const QString 
         }
         kinds.push_back(labels);
     }
-    const QStringList missing = missingText.split(QLatin1Char(';'));
+    lastText = kindsText;
+    lastKinds = std::move(kinds);
+    return lastKinds;
+}
 
-    // The kind each part goes to; parts that none takes follow in the order typed.
-    constexpr size_t none = size_t(-1);
-    std::vector<size_t> kindOf(size_t(parts.size()), none);
-    std::vector<bool> taken(kinds.size(), false);
-    std::vector<bool> labelled(size_t(parts.size()), false);
+constexpr size_t noKind = size_t(-1);
+
+// Which parts say by their label what they are: the first part beginning with a label of a kind
+// is that kind's; a later one of a taken kind is marked labelled but goes to no kind.
+struct LabelledParts
+{
+    std::vector<size_t> kindOf; // per part, noKind when none
+    std::vector<bool> labelled; // per part
+    std::vector<bool> taken; // per kind
+};
+
+LabelledParts labelledParts(const QStringList &parts, const std::vector<QStringList> &kinds)
+{
+    LabelledParts r {std::vector<size_t>(size_t(parts.size()), noKind),
+                     std::vector<bool>(size_t(parts.size()), false),
+                     std::vector<bool>(kinds.size(), false)};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         for (size_t k = 0; k < kinds.size(); ++k) {
             if (!parts[i].isEmpty() && beginsWithLabel(parts[i], kinds[k])) {
-                labelled[size_t(i)] = true;
-                if (!taken[k]) {
-                    taken[k] = true;
-                    kindOf[size_t(i)] = k;
+                r.labelled[size_t(i)] = true;
+                if (!r.taken[k]) {
+                    r.taken[k] = true;
+                    r.kindOf[size_t(i)] = k;
                 }
                 break;
             }
         }
     }
+    return r;
+}
+
+// A part taken by position is printed after its kind's first label.
+QString withLabel(const QString &part, const QStringList &labels)
+{
+    return labels.isEmpty() || part.isEmpty() ? part : labels.first() + QLatin1Char(' ') + part;
+}
+
+// LABELPARTS: the parts of a comma-separated text put in the order of `kinds`: a part that
+// begins with a label of a kind is that kind's and stays as typed; the other parts go, in their
+// order, to the kinds left free, with the kind's first label before them; what is left follows
+// as typed. A kind without a part takes its text from `missing` (same order), unless one of its
+// labels stands inside a part.
+QString labelParts(const QString &text, const QString &kindsText, const QString &missingText)
+{
+    const QStringList parts = trimmedParts(text);
+    if (parts.isEmpty())
+        return QString();
+    const std::vector<QStringList> &kinds = kindLabels(kindsText);
+    const QStringList missing = missingText.split(QLatin1Char(';'));
+
+    LabelledParts found = labelledParts(parts, kinds);
+    std::vector<size_t> &kindOf = found.kindOf;
+    std::vector<bool> &taken = found.taken;
     size_t free = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (labelled[size_t(i)])
+        if (found.labelled[size_t(i)])
             continue;
         while (free < kinds.size() && taken[free])
             ++free;
@@ -201,8 +250,8 @@ QString labelParts(const QString &text, const QString &kindsText, const QString 
         const auto at = std::find(kindOf.cbegin(), kindOf.cend(), k);
         const QString part = at == kindOf.cend() ? QString() : parts[at - kindOf.cbegin()];
         if (!part.isEmpty()) {
-            const bool bare = !labelled[size_t(at - kindOf.cbegin())] && !kinds[k].isEmpty();
-            out.append(bare ? kinds[k].first() + QLatin1Char(' ') + part : part);
+            const bool bare = !found.labelled[size_t(at - kindOf.cbegin())];
+            out.append(bare ? withLabel(part, kinds[k]) : part);
             continue;
         }
         const QString instead
@@ -213,10 +262,53 @@ QString labelParts(const QString &text, const QString &kindsText, const QString 
             out.append(instead);
     }
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (kindOf[size_t(i)] == none && !parts[i].isEmpty())
+        if (kindOf[size_t(i)] == noKind && !parts[i].isEmpty())
             out.append(parts[i]);
     }
     return out.join(QStringLiteral(", "));
+}
+
+// KINDPART: the part of the n-th kind of a comma-separated text read from its end ("name, role,
+// certificate", where a name may hold commas). A part that begins with a label of a kind is that
+// kind's, as typed, wherever it stands. The other parts, empty ones counted, go from the end to
+// the kinds left free, the first of these taking all that is before; when there are fewer of
+// them than kinds left free, they are all the first free kind's.
+QString kindPart(const QString &text, const QString &kindsText, qint64 n)
+{
+    const QStringList parts = trimmedParts(text);
+    const std::vector<QStringList> &kinds = kindLabels(kindsText);
+    if (parts.isEmpty() || n < 1 || n > qint64(kinds.size()))
+        return QString();
+    const size_t wanted = size_t(n - 1);
+    const LabelledParts found = labelledParts(parts, kinds);
+    if (found.taken[wanted]) {
+        const auto at = std::find(found.kindOf.cbegin(), found.kindOf.cend(), wanted);
+        return parts[at - found.kindOf.cbegin()];
+    }
+
+    QStringList rest;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (found.kindOf[size_t(i)] == noKind)
+            rest.append(parts[i]);
+    }
+    std::vector<size_t> free;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (!found.taken[k])
+            free.push_back(k);
+    }
+    const qsizetype kindsLeft = qsizetype(free.size());
+    const qsizetype place = std::find(free.cbegin(), free.cend(), wanted) - free.cbegin();
+    const qsizetype first = rest.size() - kindsLeft + 1; // parts before it go to the first kind
+    if (rest.size() < kindsLeft || place == 0) {
+        const qsizetype end = rest.size() < kindsLeft ? rest.size() : first;
+        QStringList run;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (!rest[i].isEmpty())
+                run.append(rest[i]);
+        }
+        return place == 0 ? withLabel(run.join(QStringLiteral(", ")), kinds[wanted]) : QString();
+    }
+    return withLabel(rest[first + place - 1], kinds[wanted]);
 }
 
 bool isNameStart(QChar c)
@@ -1235,6 +1327,9 @@ private:
         }
         case F::LabelParts:
             return labelParts(textArgument(node, 0), textArgument(node, 1), textArgument(node, 2));
+        case F::KindPart:
+            return kindPart(textArgument(node, 0), textArgument(node, 1),
+                            wholeNumber(argument(node, 2)));
         case F::Ceil: {
             const std::optional<Number> n = toNumber(argument(node, 0));
             if (!n)

@@ -31,8 +31,10 @@
 // joined with ", "), PARTCOUNT(text) (0 for a blank text), LABELPARTS(text, kinds, missing)
 // (the parts in the order of `kinds`, "labels;labels;..." with labels as "a|b": a part that
 // begins with a kind's label is that kind's as typed, the others go by position to the kinds
-// left free, with the kind's first label; see docs/report-templates.md), CEIL(v) (the next whole
-// number up).
+// left free, with the kind's first label; see docs/report-templates.md), KINDPART(text, kinds, n)
+// (the n-th kind's part of a text read from its end: a labelled part is its kind's wherever it
+// stands, the others go from the end to the kinds left free, the first of them taking the rest),
+// CEIL(v) (the next whole number up).
 // Sources longer than maxSourceLength or nested deeper than maxNesting are refused.
 namespace report {
 

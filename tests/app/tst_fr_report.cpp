@@ -1536,6 +1536,45 @@ private slots:
             << "Slovak" << drill << czechCertificate << QVariantMap()
             << QStringList {"Revízny technik: Jan Dvořák (RT), osvědčení č. 5"}
             << QStringList {"osvedčenie osvědčení"};
+        // The technician's certificate that carries its label is the certificate wherever its
+        // part stands; the other parts are read from the end as before, and the signature line
+        // holds the name alone. The program's own "name, role, certificate" reads as it did.
+        const auto technician = [](const QString &text) {
+            return QVariantMap {{"Datum", "2026-03-07"}, {"RevTechnik", text}};
+        };
+        const QVariantMap certificateBeforeRole = technician("Jan Novák, osvědčení č. 5678, RT");
+        QTest::newRow("Czech certificate labelled before the role")
+            << "Czech" << drill << certificateBeforeRole << QVariantMap()
+            << QStringList {"Revizní technik: Jan Novák (RT), osvědčení č. 5678",
+                            "Jan Novák Eva Šťastná"}
+            << QStringList {"(osvědčení", "osvědčení RT"};
+        QTest::newRow("Slovak certificate labelled before the role")
+            << "Slovak" << drill << certificateBeforeRole << QVariantMap()
+            << QStringList {"Revízny technik: Jan Novák (RT), osvědčení č. 5678",
+                            "Jan Novák Eva Šťastná"}
+            << QStringList {"(osvědčení", "osvedčenie RT"};
+        const QVariantMap nameAndCertificate = technician("Jan Novák, osvědčení č. 5678");
+        QTest::newRow("Czech name and a labelled certificate")
+            << "Czech" << drill << nameAndCertificate << QVariantMap()
+            << QStringList {"Revizní technik: Jan Novák, osvědčení č. 5678",
+                            "Jan Novák Eva Šťastná"}
+            << QStringList {"5678 Eva Šťastná", "Novák ("};
+        QTest::newRow("Slovak name and a labelled certificate")
+            << "Slovak" << drill << nameAndCertificate << QVariantMap()
+            << QStringList {"Revízny technik: Jan Novák, osvědčení č. 5678",
+                            "Jan Novák Eva Šťastná"}
+            << QStringList {"5678 Eva Šťastná", "Novák ("};
+        const QVariantMap ownForm = technician("Josef Král, RT, TIČR č. 0877/2018");
+        QTest::newRow("Czech technician as the program writes it")
+            << "Czech" << drill << ownForm << QVariantMap()
+            << QStringList {"Revizní technik: Josef Král (RT), osvědčení TIČR č. 0877/2018",
+                            "Josef Král Eva Šťastná"}
+            << QStringList {"Král, RT", "RT Eva"};
+        QTest::newRow("Slovak technician as the program writes it")
+            << "Slovak" << drill << ownForm << QVariantMap()
+            << QStringList {"Revízny technik: Josef Král (RT), osvedčenie TIČR č. 0877/2018",
+                            "Josef Král Eva Šťastná"}
+            << QStringList {"Král, RT", "RT Eva"};
 
         // An unknown cord length gives no limit of its own: only what is over every cord's
         // limit is marked.

@@ -533,7 +533,74 @@ private slots:
         }
     }
 
-    // An empty register: the card and the list say there is nothing, with no dangling dash or
+    // The technician's certificate that carries its label is the certificate wherever its part
+    // stands, so the card's record and the short list's signature hold the name alone, a title
+    // after a comma included; the program's own "name, role, certificate" reads as before.
+    void cardAndListNameTheTechnicianWithoutTheirCertificate_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("technician");
+        QTest::addColumn<QString>("printed"); // in reading order, whitespace made single
+        QTest::addColumn<QStringList>("absent");
+
+        struct Form
+        {
+            const char *name;
+            QString technician;
+            QString signedAs;
+            QStringList absent;
+        };
+        const QList<Form> forms = {
+            {"certificate labelled before the role",
+             "Ing. Jan Dvořák, Ph.D., osvědčení č. 5678, RT",
+             "Ing. Jan Dvořák, Ph.D.",
+             {"č. 5678", "RT,"}},
+            {"name and a labelled certificate",
+             "Jan Novák, osvědčení č. 5678",
+             "Jan Novák",
+             {"č. 5678"}},
+            {"technician as the program writes it",
+             "Josef Král, RT, TIČR č. 0877/2018",
+             "Josef Král",
+             {"TIČR", "RT,", "Král,"}},
+        };
+        for (const QString &language : {QStringLiteral("Czech"), QStringLiteral("Slovak")}) {
+            const QString signedBy
+                = language == QLatin1String("Czech") ? "Revizi provedl:" : "Revíziu vykonal:";
+            for (const Form &form : forms) {
+                QTest::addRow("%s card, %s", qPrintable(language), form.name)
+                    << language << "Akce_Tisk2" << form.technician << form.signedAs << form.absent;
+                QTest::addRow("%s short list, %s", qPrintable(language), form.name)
+                    << language << "Akce_Report3" << form.technician
+                    << signedBy + " " + form.signedAs << form.absent;
+            }
+        }
+    }
+    void cardAndListNameTheTechnicianWithoutTheirCertificate()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, action);
+        QFETCH(QString, technician);
+        QFETCH(QString, printed);
+        QFETCH(QStringList, absent);
+        if (!missingTool({"pdftotext"}).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Printout f;
+        AppFixture &app = f.app;
+        addAppliance(app, {{"Nazev", "Vrtačka"}, {"Budova", "Dílna"}, {"TridaOchrany", "I."}});
+        addMeasurement(app,
+                       {{"Datum", "2026-05-02"},
+                        {"TypUkonu", "Revize"},
+                        {"CelkoveHodnoceni", 1},
+                        {"RevTechnik", technician}});
+        print(app, qPrintable(action), language);
+        const QString flowing = flowingText(PdfName);
+        QVERIFY2(flowing.contains(printed), qPrintable(printed + "\n" + flowing));
+        for (const QString &t : absent + QStringList {"Výchozí"})
+            QVERIFY2(!flowing.contains(t), qPrintable(t + "\n" + flowing));
+    }
+
     // comma in the footer and no block to sign.
     void emptyRegisterPrintsNothingToSign_data()
     {

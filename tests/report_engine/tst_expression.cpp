@@ -355,6 +355,60 @@ private slots:
             << "LABELPARTS('TIČR č. 1234/2020', 'osvědčení|ev. č.', '')"
             << text("osvědčení TIČR č. 1234/2020");
         QTest::newRow("label parts, no kinds") << "LABELPARTS('a, , b', '', '')" << text("a, b");
+        // Read from the end as "name, role, certificate": a certificate that says what it is
+        // is one wherever it stands, the rest goes from the end, the name taking what is before.
+        const auto kindPart = [](const QString &text, int n) {
+            return "KINDPART('" + text + "', ';;osvědčení|osv.|ev. č.', " + QString::number(n)
+                + ")";
+        };
+        const QString ownForm = "Ing. Jan Dvořák, Ph.D., RT, TIČR č. 1234/2020";
+        QTest::newRow("kind part, name with its title")
+            << kindPart(ownForm, 1) << text("Ing. Jan Dvořák, Ph.D.");
+        QTest::newRow("kind part, role by position") << kindPart(ownForm, 2) << text("RT");
+        QTest::newRow("kind part, certificate by position gets its label")
+            << kindPart(ownForm, 3) << text("osvědčení TIČR č. 1234/2020");
+        QTest::newRow("kind part, three parts by position")
+            << kindPart("Josef Král, RT, TIČR č. 0877/2018", 1) << text("Josef Král");
+        const QString labelledInside = "Jan Novák, osvědčení č. 5678, RT";
+        QTest::newRow("kind part, labelled certificate inside, name")
+            << kindPart(labelledInside, 1) << text("Jan Novák");
+        QTest::newRow("kind part, labelled certificate inside, role")
+            << kindPart(labelledInside, 2) << text("RT");
+        QTest::newRow("kind part, labelled certificate inside, as typed")
+            << kindPart(labelledInside, 3) << text("osvědčení č. 5678");
+        const QString nameAndCertificate = "Jan Novák, osvědčení č. 5678";
+        QTest::newRow("kind part, one part besides the certificate is the name")
+            << kindPart(nameAndCertificate, 1) << text("Jan Novák");
+        QTest::newRow("kind part, no role beside a name and a certificate")
+            << kindPart(nameAndCertificate, 2) << text("");
+        QTest::newRow("kind part, certificate of two parts")
+            << kindPart(nameAndCertificate, 3) << text("osvědčení č. 5678");
+        QTest::newRow("kind part, labelled first, titled name after")
+            << kindPart("ev. č. 12, Ing. Eva Malá, Ph.D., RT", 1) << text("Ing. Eva Malá, Ph.D.");
+        QTest::newRow("kind part, label in any case and spacing")
+            << kindPart("Eva Malá, RT, Osv.12", 3) << text("Osv.12");
+        // Without a label, fewer parts than kinds are all the name, as before.
+        QTest::newRow("kind part, two parts without a label are the name")
+            << kindPart("Jan Novák, RT", 1) << text("Jan Novák, RT");
+        QTest::newRow("kind part, two parts without a label have no certificate")
+            << kindPart("Jan Novák, RT", 3) << text("");
+        QTest::newRow("kind part, empty parts keep their places")
+            << kindPart("Ing. Eva Malá,, , osv. 1", 2) << text("");
+        QTest::newRow("kind part, empty parts leave no commas in the name")
+            << kindPart("Ing. Eva Malá,, Ph.D., , osv. 1", 1) << text("Ing. Eva Malá, Ph.D.");
+        QTest::newRow("kind part, a trailing comma counts as a part")
+            << kindPart("Ing. X,", 1) << text("Ing. X");
+        QTest::newRow("kind part, a second labelled part is read by position")
+            << kindPart("Jan Novák, osv. 1, osv. 2", 2) << text("osv. 2");
+        QTest::newRow("kind part, the certificate alone")
+            << kindPart("osvědčení č. 5", 1) << text("");
+        QTest::newRow("kind part, nothing given") << kindPart(", , ", 1) << text("");
+        QTest::newRow("kind part, no such kind") << kindPart(ownForm, 4) << text("");
+        QTest::newRow("kind part, kind zero") << kindPart(ownForm, 0) << text("");
+        QTest::newRow("kind part, a kind past the largest index")
+            << "KINDPART('a, b, c', ';;', 9223372036854775807)" << text("");
+        QTest::newRow("kind part, one kind takes everything")
+            << "KINDPART('a, , b', '', 1)" << text("a, b");
         QTest::newRow("ceil up") << "CEIL(5 / 7.5)" << num(1);
         QTest::newRow("ceil whole") << "CEIL(15 / 7.5)" << num(2);
         QTest::newRow("ceil negative") << "CEIL(-2.5)" << num(-2);
