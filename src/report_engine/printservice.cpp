@@ -165,8 +165,43 @@ void usePrintSupportHere()
     ippSetPort(port);
 }
 
+namespace {
+
+// Request threads a caller stopped waiting for: they use Qt's print support, which goes with the
+// application, so its end waits for them (libcups gives each request up within seconds).
+struct Stragglers
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Stragglers &stragglers()
+{
+    static Stragglers s;
+    return s;
+}
+
+void waitForStragglers()
+{
+    Stragglers &s = stragglers();
+    std::unique_lock lock(s.mutex);
+    s.done.wait_for(lock, std::chrono::seconds(10), [&s] { return s.running == 0; });
+}
+
+} // namespace
+
 bool runWithin(std::function<void()> requests, QDeadlineTimer deadline)
 {
+    static const bool waitedForAtExit = [] {
+        qAddPostRoutine(waitForStragglers);
+        return true;
+    }();
+    Q_UNUSED(waitedForAtExit);
+    {
+        const std::lock_guard lock(stragglers().mutex);
+        ++stragglers().running;
+    }
     struct Run
     {
         std::mutex mutex;
@@ -178,7 +213,7 @@ bool runWithin(std::function<void()> requests, QDeadlineTimer deadline)
     const QByteArray server = cupsServer();
     const int port = ippPort();
     const http_encryption_t encryption = cupsEncryption();
-    std::thread([run, requests = std::move(requests), server, port, encryption] {
+    std::thread([run, requests = std::move(requests), server, port, encryption]() mutable {
         cupsSetServer(server.constData());
         ippSetPort(port);
         cupsSetEncryption(encryption);
@@ -186,12 +221,20 @@ bool runWithin(std::function<void()> requests, QDeadlineTimer deadline)
             // Given up here, requests to a hung service end within seconds, not minutes.
             const ServiceWaitWatch watch(waitingAsLongAsAsked());
             requests();
+            // What they hold (a printer made here) goes before the application may.
+            requests = nullptr;
         }
         {
             const std::lock_guard lock(run->mutex);
             run->finished = true;
         }
         run->done.notify_all();
+        Stragglers &s = stragglers();
+        {
+            const std::lock_guard lock(s.mutex);
+            --s.running;
+        }
+        s.done.notify_all();
     }).detach();
     std::unique_lock lock(run->mutex);
     while (!run->finished && !deadline.hasExpired()) {
