@@ -68,6 +68,27 @@ private:
     QByteArray m_old;
 };
 
+// A folder "slozka" holding "cil.txt" ("starý") and "jiny.txt" ("jiný"), with a temporary folder
+// "tmp" of its own beside it; in place, the folder refuses new files.
+struct WritersFolder
+{
+    explicit WritersFolder(bool inPlace)
+    {
+        made = QDir(dir.path()).mkdir("slozka") && QDir(dir.path()).mkdir("tmp");
+        writeFile(target, "starý");
+        writeFile(folder + "/jiny.txt", "jiný");
+        if (inPlace)
+            locked = std::make_unique<ReadOnlyPath>(folder);
+    }
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("slozka");
+    const QString target = folder + "/cil.txt";
+    const TemporaryFolder temporaries {dir.filePath("tmp")};
+    bool made = false;
+    std::unique_ptr<ReadOnlyPath> locked;
+};
+
 // Sets the process's umask for one test.
 class Umask
 {
@@ -834,17 +855,13 @@ private slots:
     {
         QFETCH(bool, inPlace);
         QFETCH(QString, next);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("slozka");
-        QVERIFY(QDir(dir.path()).mkdir("slozka"));
-        QVERIFY(QDir(dir.path()).mkdir("tmp"));
-        const TemporaryFolder temporaries(dir.filePath("tmp"));
-        const QString target = folder + "/cil.txt";
-        writeFile(target, "starý");
-        writeFile(folder + "/jiny.txt", "jiný");
-        auto locked = inPlace ? std::make_unique<ReadOnlyPath>(folder) : nullptr;
-        if (locked && !locked->ok())
+        WritersFolder f(inPlace);
+        QVERIFY(f.made);
+        if (f.locked && !f.locked->ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
+        const QTemporaryDir &dir = f.dir;
+        const QString &folder = f.folder;
+        const QString &target = f.target;
         const QString leftIn = dir.filePath(inPlace ? "tmp" : "slozka");
 
         QProcess killed;
@@ -878,17 +895,13 @@ private slots:
     void runningWritersTemporaryStays()
     {
         QFETCH(bool, inPlace);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("slozka");
-        QVERIFY(QDir(dir.path()).mkdir("slozka"));
-        QVERIFY(QDir(dir.path()).mkdir("tmp"));
-        const TemporaryFolder temporaries(dir.filePath("tmp"));
-        const QString target = folder + "/cil.txt";
-        writeFile(target, "starý");
-        writeFile(folder + "/jiny.txt", "jiný");
-        auto locked = inPlace ? std::make_unique<ReadOnlyPath>(folder) : nullptr;
-        if (locked && !locked->ok())
+        WritersFolder f(inPlace);
+        QVERIFY(f.made);
+        if (f.locked && !f.locked->ok())
             QSKIP("a folder cannot be made read-only here (root without chattr)");
+        const QTemporaryDir &dir = f.dir;
+        const QString &folder = f.folder;
+        const QString &target = f.target;
 
         QProcess first;
         first.start(QCoreApplication::applicationFilePath(),
